@@ -1,0 +1,265 @@
+#include "board/simulee/carte_simulee.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+constexpr int premier_descripteur = 3;  // 0, 1 and 2 are the console's, as in any process
+thread_local carte_simulee* carte_du_fil = nullptr;
+}  // namespace
+
+carte_simulee::carte_simulee(ordonnanceur& ordo, std::string nom) : ordo_(ordo), nom_(std::move(nom)) {}
+
+void carte_simulee::brancher_i2c(int adresse, std::shared_ptr<peripherique_i2c> peripherique) {
+    bus_[adresse] = std::move(peripherique);
+}
+
+void carte_simulee::noter(entree_journal entree) {
+    entree.quand = maintenant();
+    if (observateur_) {
+        observateur_(entree);
+    }
+    if (conserver_) {
+        journal_.push_back(std::move(entree));
+    }
+}
+
+std::vector<entree_journal> carte_simulee::entrees(genre_entree genre) const {
+    std::vector<entree_journal> choisies;
+    for (const auto& entree : journal_) {
+        if (entree.genre == genre) {
+            choisies.push_back(entree);
+        }
+    }
+    return choisies;
+}
+
+int carte_simulee::niveau(int broche) const {
+    const auto it = niveaux_.find(broche);
+    return it == niveaux_.end() ? -1 : it->second;
+}
+
+int carte_simulee::mode(int broche) const {
+    const auto it = modes_.find(broche);
+    return it == modes_.end() ? -1 : it->second;
+}
+
+bool carte_simulee::port_ouvert() const {
+    for (const auto& [numero, poignee] : poignees_) {
+        if (poignee.serie) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int carte_simulee::nouvelle_poignee(poignee_ouverte quoi) {
+    int numero = premier_descripteur;
+    while (poignees_.contains(numero)) {
+        ++numero;  // the lowest free number, as the kernel hands out descriptors
+    }
+    poignees_.emplace(numero, quoi);
+    return numero;
+}
+
+const carte_simulee::poignee_ouverte* carte_simulee::trouver(int poignee, bool serie) const {
+    const auto it = poignees_.find(poignee);
+    if (it == poignees_.end() || it->second.serie != serie) {
+        errno = EBADF;
+        return nullptr;
+    }
+    return &it->second;
+}
+
+peripherique_i2c* carte_simulee::peripherique(int adresse) const {
+    const auto it = bus_.find(adresse);
+    if (it == bus_.end() || lectures_en_echec_.contains(adresse)) {
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+void carte_simulee::livrer(std::string_view octets) {
+    if (!port_ouvert()) {
+        return;
+    }
+    reception_.insert(reception_.end(), octets.begin(), octets.end());
+}
+
+// --- GPIO and time ---
+
+int carte_simulee::wiringpi_setup() {
+    int resultat = 0;
+    if (erreur_setup_) {
+        errno = *erreur_setup_;
+        resultat = -1;
+    }
+    noter({.genre = genre_entree::setup, .resultat = resultat});
+    return resultat;
+}
+
+void carte_simulee::pin_mode(int broche, int mode) {
+    modes_[broche] = mode;
+    noter({.genre = genre_entree::mode_broche, .numero = broche, .valeur = mode});
+}
+
+void carte_simulee::digital_write(int broche, int niveau) {
+    niveaux_[broche] = niveau;
+    noter({.genre = genre_entree::niveau_broche, .numero = broche, .valeur = niveau});
+    if (module_ != nullptr) {
+        module_->ligne(broche, niveau);
+    }
+}
+
+void carte_simulee::pause(unsigned int millisecondes) {
+    noter({.genre = genre_entree::pause, .valeur = static_cast<int>(millisecondes)});
+    ordo_.attendre(maintenant() + ::millisecondes(millisecondes), [] { return false; });
+}
+
+std::time_t carte_simulee::heure_systeme() const {
+    return heure_depart_ + static_cast<std::time_t>(maintenant() / secondes(1));
+}
+
+// --- UART ---
+
+int carte_simulee::serial_open(const char* peripherique, int baud) {
+    int resultat = -1;
+    if (erreur_port_) {
+        errno = *erreur_port_;
+    } else if (std::strcmp(peripherique, port_module) != 0) {
+        errno = ENOENT;
+    } else {
+        resultat = nouvelle_poignee({.serie = true, .adresse = -1});
+    }
+    noter({.genre = genre_entree::ouverture_serie, .valeur = baud, .resultat = resultat,
+           .texte = peripherique});
+    return resultat;
+}
+
+void carte_simulee::serial_close(int poignee) {
+    if (trouver(poignee, true) == nullptr) {
+        return;
+    }
+    poignees_.erase(poignee);
+    noter({.genre = genre_entree::fermeture_serie, .poignee = poignee});
+    if (!port_ouvert()) {
+        reception_.clear();  // the kernel drops its input buffer with the last close
+    }
+}
+
+void carte_simulee::serial_puts(int poignee, const char* texte) {
+    if (trouver(poignee, true) == nullptr) {
+        return;
+    }
+    const std::string octets(texte);
+    noter({.genre = genre_entree::envoi, .poignee = poignee, .texte = octets});
+    if (module_ != nullptr) {
+        module_->recu(octets);
+    }
+}
+
+int carte_simulee::serial_getchar(int poignee) {
+    if (trouver(poignee, true) == nullptr) {
+        return -1;
+    }
+    ordo_.attendre(maintenant() + delai_lecture, [this] { return !reception_.empty(); });
+    int resultat = -1;
+    if (!reception_.empty()) {
+        resultat = reception_.front();
+        reception_.pop_front();
+    }
+    noter({.genre = genre_entree::lecture, .poignee = poignee, .resultat = resultat});
+    return resultat;
+}
+
+void carte_simulee::serial_flush(int poignee) {
+    if (trouver(poignee, true) == nullptr) {
+        return;
+    }
+    const auto perdus = static_cast<int>(reception_.size());
+    reception_.clear();
+    noter({.genre = genre_entree::vidage, .poignee = poignee, .valeur = perdus});
+}
+
+// --- I2C ---
+
+int carte_simulee::i2c_setup(int adresse) {
+    int resultat = -1;
+    if (const auto it = i2c_inaccessibles_.find(adresse); it != i2c_inaccessibles_.end()) {
+        errno = it->second;
+    } else {
+        resultat = nouvelle_poignee({.serie = false, .adresse = adresse});
+    }
+    noter({.genre = genre_entree::ouverture_i2c, .numero = adresse, .resultat = resultat});
+    return resultat;
+}
+
+int carte_simulee::i2c_read_reg8(int poignee, int registre) {
+    const auto* ouverte = trouver(poignee, false);
+    int resultat = -1;
+    if (ouverte != nullptr) {
+        auto* appareil = peripherique(ouverte->adresse);
+        resultat = appareil != nullptr ? appareil->lire_octet(registre) : -1;
+        if (resultat < 0) {
+            errno = EREMOTEIO;  // no acknowledge on the bus
+        }
+    }
+    noter({.genre = genre_entree::lecture_registre, .poignee = poignee,
+           .numero = ouverte != nullptr ? ouverte->adresse : -1, .registre = registre,
+           .resultat = resultat});
+    return resultat;
+}
+
+int carte_simulee::i2c_read_reg16(int poignee, int registre) {
+    const auto* ouverte = trouver(poignee, false);
+    int resultat = -1;
+    if (ouverte != nullptr) {
+        auto* appareil = peripherique(ouverte->adresse);
+        resultat = appareil != nullptr ? appareil->lire_mot(registre) : -1;
+        if (resultat < 0) {
+            errno = EREMOTEIO;
+        }
+    }
+    noter({.genre = genre_entree::lecture_mot, .poignee = poignee,
+           .numero = ouverte != nullptr ? ouverte->adresse : -1, .registre = registre,
+           .resultat = resultat});
+    return resultat;
+}
+
+int carte_simulee::i2c_write_reg8(int poignee, int registre, int valeur) {
+    const auto* ouverte = trouver(poignee, false);
+    int resultat = -1;
+    if (ouverte != nullptr) {
+        const auto it = bus_.find(ouverte->adresse);
+        if (it != bus_.end() && it->second->ecrire_octet(registre, valeur & 0xFF)) {
+            resultat = 0;
+        } else {
+            errno = EREMOTEIO;
+        }
+    }
+    noter({.genre = genre_entree::ecriture_registre, .poignee = poignee,
+           .numero = ouverte != nullptr ? ouverte->adresse : -1, .registre = registre,
+           .valeur = valeur, .resultat = resultat});
+    return resultat;
+}
+
+void carte_simulee::i2c_close(int poignee) {
+    const auto* ouverte = trouver(poignee, false);
+    if (ouverte == nullptr) {
+        return;
+    }
+    const int adresse = ouverte->adresse;
+    poignees_.erase(poignee);
+    noter({.genre = genre_entree::fermeture_i2c, .poignee = poignee, .numero = adresse});
+}
+
+// --- Selection of the calling thread's board ---
+
+carte_simulee* carte_courante() { return carte_du_fil; }
+
+carte_selectionnee::carte_selectionnee(carte_simulee& carte) : precedente_(carte_du_fil) {
+    carte_du_fil = &carte;
+}
+
+carte_selectionnee::~carte_selectionnee() { carte_du_fil = precedente_; }

@@ -1,0 +1,3 @@
+#include "central/temp.h"
+
+std::string temp;

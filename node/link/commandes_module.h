@@ -1,0 +1,48 @@
+// The module's command texts and the pauses that go with them.
+//
+// The module speaks the RN4020 ASCII command set at 115200 baud. Commands end with "\r"; the
+// module's answers are not read, they wait in the port's input until the next flush or read.
+#pragma once
+
+#include <string_view>
+
+namespace commande {
+inline constexpr std::string_view vitesse_115200 = "sb,4\r";          // line speed, value 4
+inline constexpr std::string_view reglages_usine = "sf,1\r";          // factory settings
+inline constexpr std::string_view aucun_service = "ss,00000000\r";    // no services
+inline constexpr std::string_view role_peripherique = "sr,32000000\r";  // auto-advertise + MLDP
+inline constexpr std::string_view role_central = "sr,92000000\r";     // central + MLDP
+inline constexpr std::string_view redemarrage = "r,1\r";              // reboot: settings apply
+inline constexpr std::string_view debut_scan = "f\r";
+inline constexpr std::string_view fin_scan = "x\r";
+inline constexpr std::string_view connexion = "E,0,";  // + 12-digit address + "\r", public type
+inline constexpr std::string_view fin_commande = "\r";
+inline constexpr std::string_view fin_liaison = "k\r\n";
+}  // namespace commande
+
+// Texts the module prints on the port.
+namespace statut {
+inline constexpr std::string_view connecte = "Connected";
+inline constexpr std::string_view mode_donnees = "MLDP";  // MLDP data mode is open
+}  // namespace statut
+
+// The end marker the central sends in data mode once it has the payload.
+inline constexpr std::string_view marqueur_fin = "deco";
+
+// Pauses, in milliseconds.
+namespace pause_ms {
+inline constexpr unsigned commande = 100;      // after each set-up or scan command
+inline constexpr unsigned redemarrage = 3000;  // the module reboots and comes back in command mode
+inline constexpr unsigned avant_attente_liaison = 500;
+inline constexpr unsigned impulsion_reveil = 1000;  // each step of the wake-line pulse on stop
+inline constexpr unsigned mode_donnees = 1000;      // data mode settles before and after a send
+inline constexpr unsigned avant_marqueur = 2000;    // the peer's payload is all in before "deco"
+inline constexpr unsigned apres_fin_liaison = 500;
+}  // namespace pause_ms
+
+// GPIO lines in wiringPi numbering.
+namespace broche {
+inline constexpr int reveil = 0;           // module wake line, pulsed low to stop the module
+inline constexpr int mode_donnees = 2;     // high asks the module for MLDP data mode
+inline constexpr int reveil_materiel = 3;  // module hardware wake line
+}  // namespace broche
