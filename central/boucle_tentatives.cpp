@@ -19,8 +19,6 @@ constexpr const char* port_module = "/dev/ttyAMA0";
 constexpr int vitesse_module = 115200;
 constexpr int echec_wiringpi = -1;
 
-void fermer_port(int serie) { serialClose(serie); }
-
 enum class fin_tentative { echec_peripherique, probleme_connexion, termine };
 
 // One attempt. The handles it opens are given back when it ends, whatever the outcome, so that
@@ -48,7 +46,7 @@ fin_tentative tentative() {
                   << std::flush;
         return fin_tentative::echec_peripherique;
     }
-    const poignee serie(serialOpen(port_module, vitesse_module), fermer_port);
+    const poignee serie(serialOpen(port_module, vitesse_module), serialClose);
     if (!serie.valide()) {
         std::cerr << "Impossible d'ouvrir le port " << port_module
                   << ". Erreur : " << std::strerror(errno) << std::flush;
