@@ -22,7 +22,7 @@ TEST(OuvertureI2C, EchoueSansLeBusAvecLeBonErrnoEtRienDOuvert) {
         int errno_attendu;
     };
     for (const cas& essai : {cas{"bus absent", false, adresse_horloge, ENOENT},
-                             cas{"pas un bus i2c", true, adresse_horloge, ENOTTY},
+                             cas{"pas un bus i2c", true, adresse_horloge, sous_emulateur ? ENOSYS : ENOTTY},
                              cas{"adresse sur plus de 7 bits", true, 0x80, EINVAL},
                              cas{"adresse negative", true, -1, EINVAL}}) {
         SCOPED_TRACE(essai.nom);

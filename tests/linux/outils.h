@@ -14,6 +14,10 @@
 #include "board/linux/descripteur.h"
 #include "board/linux/racine.h"
 
+// Under a cross build the tests run in qemu's user-mode emulator, which passes on only the
+// ioctls it knows (others fail with ENOSYS) and translates line speeds up to 460800 baud only.
+inline constexpr bool sous_emulateur = std::string_view(QUENTO_EMULATEUR) != "";
+
 // A fresh directory, removed with everything in it when the object goes.
 class dossier_temporaire {
 public:

@@ -246,7 +246,10 @@ TEST(OuverturePortSerie, VitessesUsuellesPrisesParLeNoyau) {
         speed_t constante;
     };
     for (const cas& vitesse : {cas{50, B50}, cas{9600, B9600}, cas{115200, B115200},
-                               cas{921600, B921600}, cas{4000000, B4000000}}) {
+                               cas{460800, B460800}, cas{921600, B921600}, cas{4000000, B4000000}}) {
+        if (sous_emulateur && vitesse.bauds > 460800) {
+            continue;
+        }
         const int poignee = serialOpen(pty.esclave(), vitesse.bauds);
         ASSERT_GE(poignee, 0) << vitesse.bauds;
         termios pris{};
