@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 
 #include "board/linux/descripteur.h"
 #include "board/linux/erreur.h"
