@@ -1,0 +1,341 @@
+// The module's UART back end, against a real pseudo-terminal pair.
+#include "board/linux/serie.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board.h"
+#include "tests/linux/outils.h"
+
+namespace {
+
+constexpr int vitesse_module = 115200;
+constexpr int garde_fou_ms = 10'000;  // only hit when the code under test is broken
+
+// Reads `combien` bytes from the master side, or fewer if none comes within the safety limit.
+std::string lire_maitre(int maitre, std::size_t combien) {
+    std::string lus;
+    char bloc[4096];
+    while (lus.size() < combien) {
+        pollfd surveille{maitre, POLLIN, 0};
+        if (poll(&surveille, 1, garde_fou_ms) <= 0) {
+            break;
+        }
+        const ssize_t n = read(maitre, bloc, std::min(sizeof bloc, combien - lus.size()));
+        if (n <= 0) {
+            break;
+        }
+        lus.append(bloc, static_cast<std::size_t>(n));
+    }
+    return lus;
+}
+
+void ecrire_maitre(int maitre, std::string_view octets) {
+    while (!octets.empty()) {
+        const ssize_t n = write(maitre, octets.data(), octets.size());
+        ASSERT_GT(n, 0);
+        octets.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Bytes written on the master reach the slave's input queue asynchronously: wait until the
+// port holds `combien` of them.
+bool attendre_en_entree(int poignee, int combien) {
+    pollfd surveille{poignee, POLLIN, 0};
+    if (poll(&surveille, 1, garde_fou_ms) <= 0) {
+        return false;
+    }
+    for (int essais = 0; essais < 1'000'000; ++essais) {
+        int en_attente = 0;
+        if (ioctl(poignee, FIONREAD, &en_attente) != 0) {
+            return false;
+        }
+        if (en_attente >= combien) {
+            return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+class PortSerie : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty_.prete());
+        poignee_ = serialOpen(pty_.esclave(), vitesse_module);
+        ASSERT_GE(poignee_, 0) << std::strerror(errno);
+    }
+    void TearDown() override {
+        if (poignee_ >= 0) {
+            serialClose(poignee_);
+        }
+    }
+
+    paire_pty pty_;
+    int poignee_ = -1;
+};
+
+TEST_F(PortSerie, ReglagesQueLeNoyauAPris) {
+    termios pris{};
+    ASSERT_EQ(tcgetattr(poignee_, &pris), 0);
+    EXPECT_EQ(pris.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    for (const tcflag_t absent : {tcflag_t{PARENB}, tcflag_t{CSTOPB}, tcflag_t{CRTSCTS}}) {
+        EXPECT_EQ(pris.c_cflag & absent, 0U) << absent;
+    }
+    EXPECT_EQ(pris.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+    for (const tcflag_t absent : {IXON, IXOFF, IXANY, ICRNL, INLCR, IGNCR, ISTRIP, BRKINT, PARMRK}) {
+        EXPECT_EQ(pris.c_iflag & absent, 0U) << absent;
+    }
+    EXPECT_EQ(pris.c_oflag & OPOST, 0U);
+    for (const tcflag_t absent : {ICANON, ECHO, ECHONL, ISIG, IEXTEN}) {
+        EXPECT_EQ(pris.c_lflag & absent, 0U) << absent;
+    }
+    EXPECT_EQ(pris.c_cc[VMIN], 0);
+    EXPECT_EQ(pris.c_cc[VTIME], serie::delai_lecture_dixiemes);
+    EXPECT_EQ(cfgetispeed(&pris), static_cast<speed_t>(B115200));
+    EXPECT_EQ(cfgetospeed(&pris), static_cast<speed_t>(B115200));
+    // Blocking reads, so that VTIME is the time-out; not inherited by programs started later.
+    EXPECT_EQ(fcntl(poignee_, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(fcntl(poignee_, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+}
+
+TEST_F(PortSerie, ChaqueOctetPasseTelQuelDansLesDeuxSens) {
+    std::string tous;
+    for (int octet = 0; octet <= 255; ++octet) {
+        tous.push_back(static_cast<char>(octet));
+    }
+    ecrire_maitre(pty_.maitre(), tous);
+    for (int octet = 0; octet <= 255; ++octet) {
+        ASSERT_EQ(serialGetchar(poignee_), octet);
+    }
+    // serialPuts sends a C string: every value but its terminator. Had the port echoed what it
+    // received, the echo would come out first.
+    serialPuts(poignee_, tous.c_str() + 1);
+    EXPECT_EQ(lire_maitre(pty_.maitre(), tous.size() - 1), tous.substr(1));
+    pollfd reste{pty_.maitre(), POLLIN, 0};
+    EXPECT_EQ(poll(&reste, 1, 0), 0);
+}
+
+TEST_F(PortSerie, UnTexteLongPasseEntierQuandLeNoyauLePrendParMorceaux) {
+    // Far more than the pseudo-terminal buffers: write() takes it in parts.
+    std::string texte(1 << 20, '\0');
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        texte[i] = static_cast<char>(1 + i % 255);
+    }
+    std::string recu;
+    std::thread lecteur([&] { recu = lire_maitre(pty_.maitre(), texte.size()); });
+    serialPuts(poignee_, texte.c_str());
+    lecteur.join();
+    EXPECT_EQ(recu.size(), texte.size());
+    EXPECT_TRUE(recu == texte);
+}
+
+TEST_F(PortSerie, UneLigneMuetteDonneMoinsUnApresLeDelai) {
+    ASSERT_EQ(serie::changer_delai_lecture(poignee_, 1), 0);
+    EXPECT_EQ(serialGetchar(poignee_), -1);
+    EXPECT_EQ(errno, ETIMEDOUT);
+    // The line still works afterwards.
+    ecrire_maitre(pty_.maitre(), "\xff");
+    EXPECT_EQ(serialGetchar(poignee_), 0xff);
+}
+
+TEST_F(PortSerie, LeVidageJetteCeQuiAttendait) {
+    ecrire_maitre(pty_.maitre(), "AOK\r\nCMD\r\n");
+    ASSERT_TRUE(attendre_en_entree(poignee_, 10));
+    serialFlush(poignee_);
+    int en_attente = -1;
+    ASSERT_EQ(ioctl(poignee_, FIONREAD, &en_attente), 0);
+    EXPECT_EQ(en_attente, 0);
+    ecrire_maitre(pty_.maitre(), "z");
+    EXPECT_EQ(serialGetchar(poignee_), 'z');
+}
+
+std::atomic<int> signaux_recus{0};
+void compter_signal(int) { ++signaux_recus; }
+
+// The state letter of a thread in /proc: 'S' while it sleeps in a system call.
+char etat_fil(pid_t fil) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(fil) + "/stat");
+    std::string ligne;
+    std::getline(stat, ligne);
+    const auto fin_nom = ligne.rfind(')');
+    return fin_nom == std::string::npos || fin_nom + 2 >= ligne.size() ? '?' : ligne[fin_nom + 2];
+}
+
+// Interrupts the thread `fil` `combien` times while it sleeps, then runs `ensuite`.
+template <class action>
+std::thread interrompre(pid_t fil, pthread_t cible, int combien, const std::atomic<bool>& fini,
+                        action ensuite) {
+    return std::thread([=, &fini] {
+        for (int fait = 0; fait < combien && !fini; ++fait) {
+            while (!fini && etat_fil(fil) != 'S') {
+                std::this_thread::yield();
+            }
+            const int avant = signaux_recus;
+            pthread_kill(cible, SIGUSR1);
+            while (!fini && signaux_recus == avant) {
+                std::this_thread::yield();
+            }
+        }
+        ensuite();
+    });
+}
+
+class SignauxPendantLaLecture : public PortSerie {
+protected:
+    void SetUp() override {
+        PortSerie::SetUp();
+        struct sigaction action {};
+        action.sa_handler = compter_signal;
+        action.sa_flags = 0;  // no SA_RESTART: the read is interrupted with EINTR
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGUSR1, &action, &ancienne_);
+    }
+    void TearDown() override {
+        sigaction(SIGUSR1, &ancienne_, nullptr);
+        PortSerie::TearDown();
+    }
+
+    struct sigaction ancienne_ {};
+};
+
+TEST_F(SignauxPendantLaLecture, LaLectureReprendEtRendLOctet) {
+    std::atomic<bool> fini{false};
+    const int maitre = pty_.maitre();
+    std::thread emetteur = interrompre(static_cast<pid_t>(syscall(SYS_gettid)), pthread_self(), 3,
+                                       fini, [maitre] { (void)!write(maitre, "k", 1); });
+    const int lu = serialGetchar(poignee_);
+    fini = true;
+    emetteur.join();
+    EXPECT_EQ(lu, 'k');
+}
+
+TEST_F(SignauxPendantLaLecture, LeDelaiFinitParExpirerMalgreLesSignaux) {
+    ASSERT_EQ(serie::changer_delai_lecture(poignee_, 1), 0);
+    std::atomic<bool> fini{false};
+    std::thread emetteur =
+        interrompre(static_cast<pid_t>(syscall(SYS_gettid)), pthread_self(), 3, fini, [] {});
+    const int lu = serialGetchar(poignee_);
+    fini = true;
+    emetteur.join();
+    EXPECT_EQ(lu, -1);
+}
+
+TEST(OuverturePortSerie, VitessesUsuellesPrisesParLeNoyau) {
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    struct cas {
+        int bauds;
+        speed_t constante;
+    };
+    for (const cas& vitesse : {cas{50, B50}, cas{9600, B9600}, cas{115200, B115200},
+                               cas{460800, B460800}, cas{921600, B921600}, cas{4000000, B4000000}}) {
+        if (sous_emulateur && vitesse.bauds > 460800) {
+            continue;
+        }
+        const int poignee = serialOpen(pty.esclave(), vitesse.bauds);
+        ASSERT_GE(poignee, 0) << vitesse.bauds;
+        termios pris{};
+        ASSERT_EQ(tcgetattr(poignee, &pris), 0);
+        EXPECT_EQ(cfgetospeed(&pris), vitesse.constante) << vitesse.bauds;
+        serialClose(poignee);
+    }
+}
+
+TEST(OuverturePortSerie, EchecsAvecLeBonErrnoEtRienDOuvert) {
+    paire_pty pty;
+    dossier_temporaire dossier;
+    ASSERT_TRUE(pty.prete());
+    dossier.fichier("ordinaire", "pas un terminal");
+    const std::string absent = (dossier.chemin() / "ttyAMA0").string();
+    const std::string ordinaire = (dossier.chemin() / "ordinaire").string();
+    struct cas {
+        const char* chemin;
+        int bauds;
+        int errno_attendu;
+    };
+    for (const cas& essai : {cas{absent.c_str(), vitesse_module, ENOENT},
+                             cas{pty.esclave(), 12345, EINVAL}, cas{pty.esclave(), 0, EINVAL},
+                             cas{pty.esclave(), -115200, EINVAL},
+                             cas{ordinaire.c_str(), vitesse_module, ENOTTY},
+                             cas{nullptr, vitesse_module, EFAULT}}) {
+        SCOPED_TRACE(testing::Message() << (essai.chemin ? essai.chemin : "(null)") << " "
+                                        << essai.bauds);
+        const int avant = descripteurs_ouverts();
+        errno = 0;
+        EXPECT_LT(serialOpen(essai.chemin, essai.bauds), 0);
+        EXPECT_EQ(errno, essai.errno_attendu);
+        EXPECT_EQ(descripteurs_ouverts(), avant);
+    }
+}
+
+// The port must never become the controlling terminal, even of a session leader that has none
+// (otherwise a hang-up on the line could send the program SIGHUP).
+TEST(OuverturePortSerie, NeDevientPasLeTerminalDeControle) {
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        setsid();
+        const bool ouvert = serialOpen(pty.esclave(), vitesse_module) >= 0;
+        const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY);
+        _exit(ouvert && terminal < 0 && errno == ENXIO ? 0 : 1);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+}
+
+TEST(PoigneesSerie, UnePoigneeInconnueOuFermeeEstRefusee) {
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    const int fermee = serialOpen(pty.esclave(), vitesse_module);
+    ASSERT_GE(fermee, 0);
+    serialClose(fermee);
+    // The descriptor is gone, not just forgotten.
+    EXPECT_EQ(fcntl(fermee, F_GETFD), -1);
+    for (const int poignee : {-1, fermee, 1 << 20}) {
+        SCOPED_TRACE(poignee);
+        errno = 0;
+        EXPECT_EQ(serialGetchar(poignee), -1);
+        EXPECT_EQ(errno, EBADF);
+        EXPECT_EQ(serie::ecrire(poignee, "x"), -1);
+        EXPECT_EQ(serie::vider(poignee), -1);
+        EXPECT_EQ(serie::fermer(poignee), -1);
+        EXPECT_EQ(serie::changer_delai_lecture(poignee, 1), -1);
+    }
+    // Standard input is an open descriptor, but not a port this back end opened.
+    EXPECT_EQ(serialGetchar(STDIN_FILENO), -1);
+    EXPECT_EQ(errno, EBADF);
+}
+
+TEST_F(PortSerie, DelaiDeLectureHorsBornesRefuse) {
+    for (const int dixiemes : {0, -1, 256}) {
+        errno = 0;
+        EXPECT_EQ(serie::changer_delai_lecture(poignee_, dixiemes), -1) << dixiemes;
+        EXPECT_EQ(errno, EINVAL);
+    }
+    termios pris{};
+    ASSERT_EQ(tcgetattr(poignee_, &pris), 0);
+    EXPECT_EQ(pris.c_cc[VTIME], serie::delai_lecture_dixiemes);
+}
+
+}  // namespace
