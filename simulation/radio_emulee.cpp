@@ -25,7 +25,7 @@ bool radio_emulee::lie(const module_emule& module) const { return de(module).pai
 
 void radio_emulee::entendre_plus_tard(station& scanner, station& annonceur) {
     temps_.planifier(temps_.maintenant() + temps_liaison::decouverte,
-                     [this, s = &scanner, a = &annonceur, numero = scanner.numero_scan] {
+                     [s = &scanner, a = &annonceur, numero = scanner.numero_scan] {
                          if (!s->scan || s->numero_scan != numero || !a->annonce ||
                              std::find(s->entendus.begin(), s->entendus.end(), a) != s->entendus.end()) {
                              return;

@@ -1,7 +1,15 @@
 #include "board/simulee/ordonnanceur_partage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
+
+namespace {
+// A program handed the baton back within a few microseconds is the common case (a read that
+// times out, a short pause): the waiting thread looks a few times, giving way to the others,
+// before it goes to sleep on its condition variable.
+constexpr int tours_avant_sommeil = 64;
+}  // namespace
 
 struct ordonnanceur_partage::programme {
     enum class etat { bloque, actif, termine };
@@ -11,8 +19,8 @@ struct ordonnanceur_partage::programme {
     etat etat_ = etat::bloque;
     instant echeance;                            // blocked: go on at this instant at the latest
     const std::function<bool()>* pret = nullptr;  // blocked: go on as soon as this holds
-    bool a_la_main = false;                      // guarded by commun::verrou
-    std::condition_variable reveil;
+    std::atomic<bool> a_la_main = false;         // this program holds the baton
+    std::condition_variable reveil;              // with commun::verrou, once it stops spinning
 };
 
 struct ordonnanceur_partage::commun {
@@ -104,33 +112,48 @@ ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
     }
 }
 
-// Hands the baton on. A blocked program then sleeps until it gets it back, or for good when the
+void ordonnanceur_partage::donner(commun& partage, programme* suivant) {
+    suivant->a_la_main.store(true, std::memory_order_release);
+    { const std::lock_guard passage(partage.verrou); }  // a waiter is either asleep or sees the flag
+    suivant->reveil.notify_one();
+}
+
+void ordonnanceur_partage::attendre_la_main(commun& partage, programme* moi) {
+    for (int tour = 0; tour < tours_avant_sommeil; ++tour) {
+        if (moi->a_la_main.load(std::memory_order_acquire)) {
+            return;
+        }
+        std::this_thread::yield();
+    }
+    std::unique_lock verrou(partage.verrou);
+    moi->reveil.wait(verrou, [moi] { return moi->a_la_main.load(std::memory_order_acquire); });
+}
+
+// Hands the baton on. A blocked program then waits until it gets it back, or for good when the
 // run is over; a program that has ended just goes.
 void ordonnanceur_partage::ceder(programme* moi, bool moi_bloque) {
+    moi->a_la_main.store(false, std::memory_order_relaxed);
     programme* suivant = choisir();
-    commun& partage = *commun_;  // the parked thread below must not touch *this again
-    std::unique_lock verrou(partage.verrou);
-    moi->a_la_main = false;
+    if (suivant == moi) {
+        moi->a_la_main.store(true, std::memory_order_relaxed);
+        return;  // no one else can go on: no thread switch
+    }
+    commun& partage = *commun_;  // a parked thread must not touch *this again
     if (suivant == nullptr) {
+        const std::lock_guard verrou(partage.verrou);
         partage.fini = true;
         partage.fin.notify_all();
     } else {
-        suivant->a_la_main = true;
-        if (suivant != moi) {
-            suivant->reveil.notify_one();
-        }
+        donner(partage, suivant);
     }
     if (moi_bloque) {
-        moi->reveil.wait(verrou, [moi] { return moi->a_la_main; });
+        attendre_la_main(partage, moi);
     }
 }
 
 void ordonnanceur_partage::vie(std::shared_ptr<commun> partage, ordonnanceur_partage* ordo,
                                programme* moi) {
-    {
-        std::unique_lock verrou(partage->verrou);
-        moi->reveil.wait(verrou, [moi] { return moi->a_la_main; });
-    }
+    attendre_la_main(*partage, moi);
     programme_du_fil() = moi;
     moi->etat_ = programme::etat::actif;
     moi->corps();
@@ -177,13 +200,11 @@ ordonnanceur_partage::fin_execution ordonnanceur_partage::executer() {
     }
 
     programme* premier = choisir();
-    std::unique_lock verrou(commun_->verrou);
-    if (premier == nullptr) {
-        commun_->fini = true;
-    } else {
-        premier->a_la_main = true;
-        premier->reveil.notify_one();
+    if (premier != nullptr) {
+        donner(*commun_, premier);
     }
+    std::unique_lock verrou(commun_->verrou);
+    commun_->fini = commun_->fini || premier == nullptr;
     commun_->fin.wait(verrou, [this] { return commun_->fini; });
 
     bool tous_termines = true;

@@ -77,6 +77,8 @@ private:
     static void vie(std::shared_ptr<commun> partage, ordonnanceur_partage* ordo, programme* moi);
     programme* choisir();
     void ceder(programme* moi, bool moi_bloque);
+    static void donner(commun& partage, programme* suivant);
+    static void attendre_la_main(commun& partage, programme* moi);
     void executer_prochain_evenement();
     void attendre_seul(instant echeance, const std::function<bool()>& pret);
 
