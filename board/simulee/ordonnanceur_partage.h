@@ -88,7 +88,9 @@ private:
     bool execute_ = false;
     std::size_t abandonnes_ = 0;
 
-    // Below: touched only by whoever holds the baton; handing it over goes through the mutex.
+    // Below: touched only by whoever holds the baton. Handing it over (an atomic flag, then the
+    // condition variable for a thread that went to sleep) orders everything the giver did before
+    // everything the taker does.
     instant maintenant_ = 0;
     instant limite_ = sans_limite;
     std::uint64_t prochain_rang_ = 0;

@@ -170,6 +170,7 @@ TEST(Installation, SansModuleLaReponseDuScanEstFaiteDeDelaisDepassesEtLaTentativ
     // The flag came from the address: the connect command carries twelve 0xFF bytes.
     EXPECT_EQ(nombre_envois(simulee->carte_centrale(), "E,0," + std::string(12, '\xFF') + "\r"), 2);
     EXPECT_EQ(nombre_envois(simulee->carte_centrale(), "sr,92000000\r"), 2);
+    EXPECT_EQ(simulee->carte_centrale().descripteurs_ouverts(), 0u);  // each attempt gave its handles back
     // Its peer waits for a link that never comes, and is left waiting when the run ends.
     EXPECT_EQ(bilan.programmes_abandonnes, 1u);
     EXPECT_EQ(bilan.duree, *bilan.fin_centrale + installation::delai_fin_pair);

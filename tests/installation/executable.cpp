@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "36.6\t-10\t0123456789AB\n", "", 0},
         cas_options{"pair_en_retard", "--retard 200", ligne_saine, repete(probleme, 2), 0},
         cas_options{"pair_en_retard_en_minutes", "--retard 5min", ligne_saine, repete(probleme, 3), 0},
+        // Linked while it is still rebooting, the peer flushes "Connected" away: both sides wait.
+        cas_options{"pair_connecte_pendant_son_redemarrage", "--retard 135", "", probleme, 4},
         cas_options{"pair_muet", "--pair-muet", std::string(4, '\xFF') + "\t-79\t001EC0A1B2C3\n", "", 0},
         cas_options{"sans_pair_tentatives", "--sans-pair --tentatives 3", "", repete(probleme, 3), 3},
         cas_options{"sans_pair_duree", "--sans-pair --duree 300", "", repete(probleme, 2), 4},
