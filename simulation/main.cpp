@@ -1,31 +1,44 @@
-// The central program on a simulated board whose module answers like a healthy peer nearby.
-// It prints what the central program prints and exits with its status.
+// quento-simulation: the central program on a simulated two-board installation. See --aide.
 #include <cstdlib>
-#include <memory>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
 
-#include "board/simulee/capteur_emule.h"
-#include "board/simulee/carte_simulee.h"
-#include "board/simulee/module_scripte.h"
-#include "board/simulee/ordonnanceur_simple.h"
-#include "board/simulee/puce_horloge.h"
-#include "central/boucle_tentatives.h"
+#include "simulation/installation.h"
+#include "simulation/options.h"
 
-int main() {
-    ordonnanceur_simple ordo;
-    carte_simulee carte(ordo, "centrale");
-    carte.brancher_i2c(0x68, std::make_shared<puce_horloge>());
-    carte.brancher_i2c(0x48, std::make_shared<capteur_emule>(21.5));
+int main(int argc, char** argv) {
+    // The boards' clocks run in UTC, whatever this machine's time zone.
+    setenv("TZ", "UTC0", 1);
+    tzset();
 
-    module_scripte module(carte);
-    module.quand_recu("f\r", millisecondes(1), "AOK\r\n");
-    module.quand_recu("f\r", millisecondes(30), "001EC0A1B2C3,0,-4F\r\n");
-    module.quand_recu("x\r", millisecondes(1), "AOK\r\n");
-    module.quand_recu("E,0,001EC0A1B2C3\r", millisecondes(1), "AOK\r\n");
-    module.quand_recu("E,0,001EC0A1B2C3\r", millisecondes(40), "Connected\r\n");
-    module.quand_recu("E,0,001EC0A1B2C3\r", millisecondes(60), "MLDP\r\n");
-    module.quand_recu("E,0,001EC0A1B2C3\r", millisecondes(1070), "25.000000");
+    const auto lecture = lire_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!lecture.options) {
+        std::cerr << "quento-simulation: " << lecture.erreur << "\nTry 'quento-simulation --aide'.\n";
+        return statut_simulation::usage;
+    }
+    const options_simulation& options = *lecture.options;
+    if (options.aide) {
+        std::cout << texte_aide();
+        return EXIT_SUCCESS;
+    }
 
-    const carte_selectionnee choisie(carte);
-    const auto statut = boucle_tentatives();
-    return statut.value_or(EXIT_FAILURE);
+    scenario choisi = options.choisi;
+    choisi.conserver = false;  // a long run must not grow: the trace and the console see it all
+    installation simulee(choisi);
+
+    std::ofstream trace;
+    if (options.fichier_trace) {
+        trace.open(*options.fichier_trace);
+        if (!trace) {
+            std::cerr << "quento-simulation: cannot write " << *options.fichier_trace << "\n";
+            return statut_simulation::usage;
+        }
+        simulee.tracer(trace);
+    }
+    simulee.renvoyer_console_centrale(std::cout.rdbuf(), std::cerr.rdbuf());
+    const bilan_installation bilan = simulee.executer();
+    std::cout.flush();
+    return bilan.statut_processus();
 }

@@ -1,0 +1,131 @@
+#include "simulation/installation.h"
+
+#include <cerrno>
+
+#include "central/boucle_tentatives.h"
+#include "node/devices/adresses_i2c.h"
+#include "simulation/console_routee.h"
+#include "simulation/programme_peripherique.h"
+#include "simulation/synchronisation_centrale.h"
+
+namespace {
+constexpr const char* nom_central = "centrale";
+constexpr const char* nom_peripherique = "peripherique";
+}  // namespace
+
+int bilan_installation::statut_processus() const {
+    switch (fin) {
+        case issue::terminee:
+            return statut_central.value_or(statut_simulation::duree_atteinte);
+        case issue::tentatives_epuisees:
+            return statut_simulation::tentatives_epuisees;
+        case issue::duree_atteinte:
+            break;
+    }
+    return statut_simulation::duree_atteinte;
+}
+
+installation::installation(const scenario& s) : scenario_(s) {
+    carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
+    horloge_centrale_ = std::make_shared<horloge_temps_reel>(ordo_);
+    carte_centrale_->brancher_i2c(adresse_i2c::horloge, horloge_centrale_);
+    carte_centrale_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(temperature_centrale));
+    if (s.module_central) {
+        module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, adresse_centrale, signal_central);
+    }
+    switch (s.panne) {
+        case panne_centrale::aucune: break;
+        case panne_centrale::horloge: carte_centrale_->echec_ouverture_i2c(adresse_i2c::horloge, ENOENT); break;
+        case panne_centrale::capteur: carte_centrale_->echec_ouverture_i2c(adresse_i2c::capteur, ENOENT); break;
+        case panne_centrale::wiringpi: carte_centrale_->echec_wiringpi(EACCES); break;
+        case panne_centrale::port: carte_centrale_->echec_port_serie(ENOENT); break;
+    }
+    carte_centrale_->conserver_journal(s.conserver);
+    console_centrale_.conserver(s.conserver);
+
+    if (s.pair_present) {
+        carte_peripherique_ = std::make_unique<carte_simulee>(ordo_, nom_peripherique);
+        horloge_peripherique_ = std::make_shared<horloge_temps_reel>(ordo_, depart_horloge_pair);
+        carte_peripherique_->brancher_i2c(adresse_i2c::horloge, horloge_peripherique_);
+        carte_peripherique_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(s.temperature_pair));
+        module_peripherique_ =
+            std::make_unique<module_emule>(*carte_peripherique_, radio_, s.adresse_pair, s.signal_pair);
+        carte_peripherique_->conserver_journal(s.conserver);
+        console_peripherique_.conserver(s.conserver);
+    }
+}
+
+installation::~installation() = default;
+
+void installation::tracer(std::ostream& sortie) {
+    trace_ = std::make_unique<trace_installation>(sortie, ordo_);
+    trace_->suivre(nom_central, *carte_centrale_);
+    trace_->suivre(nom_central, console_centrale_);
+    if (module_central_) {
+        trace_->suivre(nom_central, *module_central_);
+    }
+    if (carte_peripherique_) {
+        trace_->suivre(nom_peripherique, *carte_peripherique_);
+        trace_->suivre(nom_peripherique, console_peripherique_);
+        trace_->suivre(nom_peripherique, *module_peripherique_);
+    }
+}
+
+void installation::renvoyer_console_centrale(std::streambuf* sortie, std::streambuf* erreur) {
+    console_centrale_.renvoyer_vers(sortie, erreur);
+}
+
+void installation::programme_central() {
+    const carte_selectionnee carte(*carte_centrale_);
+    const console_selectionnee console(console_centrale_);
+    if (scenario_.echange == echange_installation::synchronisation) {
+        bilan_.statut_central = synchronisation_centrale();
+    } else {
+        bilan_.statut_central = boucle_tentatives(scenario_.limite_tentatives);
+        tentatives_epuisees_ = !bilan_.statut_central.has_value();
+    }
+    bilan_.fin_centrale = ordo_.maintenant();
+    ordo_.borner(ordo_.maintenant() + delai_fin_pair);
+}
+
+void installation::programme_pair() {
+    const carte_selectionnee carte(*carte_peripherique_);
+    const console_selectionnee console(console_peripherique_);
+    const auto conduite = scenario_.echange == echange_installation::synchronisation ? conduite_peripherique::synchronisation
+                          : scenario_.pair_muet                                     ? conduite_peripherique::muet
+                                                                                    : conduite_peripherique::donnees;
+    bilan_.statut_peripherique = programme_peripherique(conduite);
+    bilan_.fin_peripherique = ordo_.maintenant();
+}
+
+bilan_installation installation::executer() {
+    const console_routee routage;
+    ordo_.borner(scenario_.duree_max);
+    ordo_.ajouter_programme(0, [this] { programme_central(); });
+    if (carte_peripherique_) {
+        ordo_.ajouter_programme(scenario_.retard_pair, [this] { programme_pair(); });
+    }
+    ordo_.executer();
+
+    if (bilan_.fin_centrale) {
+        bilan_.fin = tentatives_epuisees_ ? bilan_installation::issue::tentatives_epuisees
+                                          : bilan_installation::issue::terminee;
+    } else {
+        bilan_.fin = bilan_installation::issue::duree_atteinte;
+    }
+    bilan_.duree = ordo_.maintenant();
+    bilan_.programmes_abandonnes = ordo_.programmes_abandonnes();
+    if (trace_) {
+        trace_->terminer();
+        const char* pourquoi = bilan_.fin == bilan_installation::issue::terminee ? "programme central termine"
+                               : bilan_.fin == bilan_installation::issue::tentatives_epuisees
+                                   ? "tentatives epuisees"
+                                   : "duree virtuelle atteinte";
+        trace_->noter(bilan_.duree, "simulation", "fin", pourquoi);
+        if (bilan_.programmes_abandonnes > 0) {
+            trace_->noter(bilan_.duree, "simulation", "abandon",
+                          std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloque(s)");
+        }
+    }
+    return bilan_;
+}

@@ -1,0 +1,104 @@
+// The simulated two-board installation: the central board and, when the scenario has one, the
+// peripheral board, each with its emulated module, clock chip and sensor, the modules linked by
+// an emulated radio. The central board runs the central program (or the central side of the
+// date transfer), the peripheral board the peripheral node's program, each on its own thread
+// and console, in one virtual time.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+
+#include "board/simulee/capteur_emule.h"
+#include "board/simulee/carte_simulee.h"
+#include "board/simulee/horloge_temps_reel.h"
+#include "board/simulee/ordonnanceur_partage.h"
+#include "simulation/console_carte.h"
+#include "simulation/module_emule.h"
+#include "simulation/radio_emulee.h"
+#include "simulation/scenario.h"
+#include "simulation/trace_installation.h"
+
+// The simulation's exit statuses, beyond the central program's own 0 and 1.
+namespace statut_simulation {
+inline constexpr int usage = 2;                // the command line is wrong
+inline constexpr int tentatives_epuisees = 3;  // the bound on attempts was reached
+inline constexpr int duree_atteinte = 4;       // the bound on virtual time came first
+}  // namespace statut_simulation
+
+struct bilan_installation {
+    enum class issue {
+        terminee,             // the central program ended with a status
+        tentatives_epuisees,  // it made its last allowed attempt
+        duree_atteinte,       // it was still running when the virtual time ran out
+    };
+
+    issue fin = issue::duree_atteinte;
+    std::optional<int> statut_central;
+    std::optional<int> statut_peripherique;  // when the peer's program ended
+    std::optional<instant> fin_centrale;     // when the central program ended
+    std::optional<instant> fin_peripherique;
+    instant duree = 0;  // virtual time when the run ended
+    std::size_t programmes_abandonnes = 0;
+
+    int statut_processus() const;
+};
+
+class installation {
+public:
+    // Once the central program has ended, the peer's program has this long to end too.
+    static constexpr instant delai_fin_pair = secondes(600);
+    // Whatever wall clock the boards are started at, the peer's clock chip starts here:
+    // Sat Jan  1 00:00:00 2000, until a date is written into it.
+    static constexpr horloge_temps_reel::registres depart_horloge_pair{0x00, 0x00, 0x00, 0x06, 0x01, 0x01, 0x00};
+    static constexpr const char* adresse_centrale = "001EC0D4E5F6";
+    static constexpr int signal_central = -60;
+    static constexpr double temperature_centrale = 19.0;
+
+    explicit installation(const scenario& s);
+    ~installation();
+    installation(const installation&) = delete;
+    installation& operator=(const installation&) = delete;
+
+    // Before the run: a timeline of both boards written to `sortie`.
+    void tracer(std::ostream& sortie);
+    // Before the run: the central program's console also goes there (e.g. the process's own).
+    void renvoyer_console_centrale(std::streambuf* sortie, std::streambuf* erreur);
+
+    // Runs the scenario, once.
+    bilan_installation executer();
+
+    carte_simulee& carte_centrale() { return *carte_centrale_; }
+    carte_simulee* carte_peripherique() { return carte_peripherique_.get(); }
+    console_carte& console_centrale() { return console_centrale_; }
+    console_carte& console_peripherique() { return console_peripherique_; }
+    horloge_temps_reel& horloge_centrale() { return *horloge_centrale_; }
+    horloge_temps_reel* horloge_peripherique() { return horloge_peripherique_.get(); }
+    module_emule* module_central() { return module_central_.get(); }
+    module_emule* module_peripherique() { return module_peripherique_.get(); }
+    const ordonnanceur_partage& temps() const { return ordo_; }
+
+private:
+    void programme_central();
+    void programme_pair();
+
+    scenario scenario_;
+    // Declared first, gone last: events still planned hold pointers to what follows.
+    ordonnanceur_partage ordo_;
+    radio_emulee radio_{ordo_};
+    console_carte console_centrale_;
+    console_carte console_peripherique_;
+
+    std::unique_ptr<carte_simulee> carte_centrale_;
+    std::shared_ptr<horloge_temps_reel> horloge_centrale_;
+    std::unique_ptr<module_emule> module_central_;
+
+    std::unique_ptr<carte_simulee> carte_peripherique_;
+    std::shared_ptr<horloge_temps_reel> horloge_peripherique_;
+    std::unique_ptr<module_emule> module_peripherique_;
+
+    std::unique_ptr<trace_installation> trace_;
+    bilan_installation bilan_;
+    bool tentatives_epuisees_ = false;
+};

@@ -1,0 +1,347 @@
+#include "simulation/module_emule.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "board/simulee/journal.h"
+#include "simulation/cablage_module.h"
+#include "simulation/temps_liaison.h"
+
+namespace {
+
+std::string minuscules(std::string_view texte) {
+    std::string resultat(texte);
+    for (auto& c : resultat) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return resultat;
+}
+
+std::string majuscules(std::string_view texte) {
+    std::string resultat(texte);
+    for (auto& c : resultat) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return resultat;
+}
+
+bool hexadecimal(std::string_view texte, std::size_t chiffres) {
+    return texte.size() == chiffres && std::all_of(texte.begin(), texte.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+std::optional<std::uint32_t> masque(std::string_view texte) {
+    if (!hexadecimal(texte, chiffres_masque)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(std::stoul(std::string(texte), nullptr, 16));
+}
+
+// The RSSI as a scan line gives it: a minus sign and two hexadecimal digits.
+std::string rssi(int signal_dbm) {
+    char texte[8];
+    std::snprintf(texte, sizeof texte, "-%02X", static_cast<unsigned>(std::abs(signal_dbm)) & 0xFFu);
+    return texte;
+}
+
+}  // namespace
+
+const module_emule::entree_commande module_emule::commandes[] = {
+    {commande_module::vitesse, &module_emule::regler_vitesse},
+    {commande_module::usine, &module_emule::regler_usine},
+    {commande_module::services, &module_emule::regler_services},
+    {commande_module::fonctions, &module_emule::regler_fonctions},
+    {commande_module::redemarrage, &module_emule::ordre_redemarrage},
+    {commande_module::scan, &module_emule::debut_scan},
+    {commande_module::fin_scan, &module_emule::fin_scan},
+    {commande_module::connexion, &module_emule::connexion},
+    {commande_module::fin_liaison, &module_emule::fin_liaison},
+};
+
+module_emule::module_emule(carte_simulee& carte, radio_emulee& radio, std::string adresse, int signal_dbm)
+    : carte_(carte), radio_(radio), adresse_(majuscules(adresse)), signal_(signal_dbm) {
+    carte_.brancher_module(this);
+    radio_.ajouter(*this);
+}
+
+module_emule::~module_emule() { carte_.brancher_module(nullptr); }
+
+bool module_emule::central() const { return (actifs_.fonctions & fonction_module::central) != 0; }
+bool module_emule::mldp() const { return (actifs_.fonctions & fonction_module::mldp) != 0; }
+
+void module_emule::signaler(std::string_view quoi, std::string_view detail) const {
+    if (observateur_) {
+        observateur_(quoi, detail);
+    }
+}
+
+instant module_emule::duree_octet_module() const {
+    return duree_octet(vitesses_module[static_cast<std::size_t>(actifs_.vitesse)]);
+}
+
+// --- The UART, both ways ---
+
+void module_emule::recu(std::string_view octets) {
+    // The bytes come in one after the other; a command is heard once its "\r" is in, and data
+    // goes on once the whole write is in.
+    instant t = std::max(libre_vers_module_, carte_.maintenant());
+    std::string morceau;
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        t += duree_octet_module();
+        morceau += octets[i];
+        if (octets[i] == commande_module::fin || i + 1 == octets.size()) {
+            carte_.horloge().planifier(t, [this, m = std::move(morceau)] { arrivee(m); });
+            morceau.clear();
+        }
+    }
+    libre_vers_module_ = t;
+}
+
+void module_emule::emettre(std::string_view texte) {
+    signaler("emet", litteral(texte));
+    instant t = std::max(libre_vers_carte_, carte_.maintenant());
+    for (const char octet : texte) {
+        t += duree_octet_module();
+        carte_.horloge().planifier(t, [this, octet] { carte_.livrer(std::string_view(&octet, 1)); });
+    }
+    libre_vers_carte_ = t;
+}
+
+void module_emule::emettre_ligne(std::string_view texte) {
+    std::string ligne(texte);
+    ligne += texte_module::fin_ligne;
+    emettre(ligne);
+}
+
+void module_emule::arrivee(std::string_view octets) {
+    if (!disponible()) {
+        signaler("perdu", litteral(octets));  // asleep or rebooting
+        return;
+    }
+    if (canal_) {
+        signaler("relaie", litteral(octets));
+        radio_.transmettre(*this, std::string(octets));
+        return;
+    }
+    for (const char c : octets) {
+        if (c == commande_module::fin) {
+            const std::string commande = std::exchange(commande_, {});
+            interpreter(commande);
+        } else if (c != commande_module::ignore) {
+            commande_ += c;
+        }
+    }
+}
+
+// --- Commands ---
+
+void module_emule::interpreter(const std::string& commande) {
+    if (commande.empty()) {
+        return;
+    }
+    const auto virgule = commande.find(commande_module::separateur);
+    const std::string mot = minuscules(std::string_view(commande).substr(0, virgule));
+    const std::string_view argument =
+        virgule == std::string::npos ? std::string_view() : std::string_view(commande).substr(virgule + 1);
+    for (const auto& entree : commandes) {
+        if (entree.mot == mot) {
+            (this->*entree.traiter)(argument);
+            return;
+        }
+    }
+    repondre(false);
+}
+
+void module_emule::repondre(bool accepte) {
+    emettre_ligne(accepte ? texte_module::accepte : texte_module::refuse);
+}
+
+void module_emule::regler_vitesse(std::string_view argument) {
+    const bool valide = argument.size() == 1 && argument[0] >= '0' &&
+                        argument[0] < static_cast<char>('0' + vitesses_module.size());
+    if (valide) {
+        prevus_.vitesse = argument[0] - '0';
+    }
+    repondre(valide);
+}
+
+void module_emule::regler_usine(std::string_view argument) {
+    const bool valide = argument == "1";
+    if (valide) {
+        prevus_ = reglages{};
+    }
+    repondre(valide);
+}
+
+void module_emule::regler_services(std::string_view argument) {
+    const auto valeur = masque(argument);
+    if (valeur) {
+        prevus_.services = *valeur;
+    }
+    repondre(valeur.has_value());
+}
+
+void module_emule::regler_fonctions(std::string_view argument) {
+    const auto valeur = masque(argument);
+    if (valeur) {
+        prevus_.fonctions = *valeur;
+    }
+    repondre(valeur.has_value());
+}
+
+void module_emule::ordre_redemarrage(std::string_view argument) {
+    if (argument != "1") {
+        repondre(false);
+        return;
+    }
+    redemarrer();
+}
+
+void module_emule::debut_scan(std::string_view argument) {
+    const bool valide = argument.empty() && central();
+    repondre(valide);
+    if (valide) {
+        radio_.scanner(*this, true);
+    }
+}
+
+void module_emule::fin_scan(std::string_view /*argument*/) {
+    repondre(true);
+    radio_.scanner(*this, false);
+}
+
+void module_emule::connexion(std::string_view argument) {
+    // "0," or "1," (public or random address type), then the 12 digits.
+    const bool valide = central() && argument.size() == 2 + chiffres_adresse &&
+                        (argument[0] == '0' || argument[0] == '1') &&
+                        argument[1] == commande_module::separateur &&
+                        hexadecimal(argument.substr(2), chiffres_adresse);
+    repondre(valide);
+    if (valide) {
+        radio_.connecter(*this, majuscules(argument.substr(2)));
+    }
+}
+
+void module_emule::fin_liaison(std::string_view /*argument*/) {
+    const bool lie = radio_.lie(*this);
+    repondre(lie);
+    if (lie) {
+        radio_.couper(*this, true);
+    }
+}
+
+// --- States ---
+
+void module_emule::redemarrer() {
+    emettre_ligne(texte_module::redemarrage);
+    redemarrage_ = true;
+    const auto epoque = ++epoque_;
+    commande_.clear();
+    radio_.scanner(*this, false);
+    radio_.annoncer(*this, false);
+    radio_.couper(*this, false);
+    carte_.horloge().planifier(carte_.maintenant() + temps_liaison::redemarrage, [this, epoque] {
+        if (epoque != epoque_) {
+            return;  // fell asleep meanwhile
+        }
+        redemarrage_ = false;
+        actifs_ = prevus_;
+        pret();
+    });
+}
+
+void module_emule::pret() {
+    emettre_ligne(texte_module::mode_commande);
+    annoncer_si_peripherique();
+}
+
+void module_emule::annoncer_si_peripherique() {
+    if (disponible() && !central() && (actifs_.fonctions & fonction_module::annonce_auto) != 0 &&
+        !radio_.lie(*this)) {
+        radio_.annoncer(*this, true);
+    }
+}
+
+void module_emule::endormir() {
+    emettre_ligne(texte_module::sommeil);
+    eveille_ = false;
+    redemarrage_ = false;
+    ++epoque_;
+    commande_.clear();
+    radio_.scanner(*this, false);
+    radio_.annoncer(*this, false);
+    radio_.couper(*this, false);
+}
+
+void module_emule::ligne(int broche, int niveau) {
+    switch (broche) {
+        case broche_module::reveil:
+            if (niveau != 0 && !eveille_) {
+                eveille_ = true;
+                pret();
+            } else if (niveau == 0 && eveille_) {
+                endormir();
+            }
+            break;
+        case broche_module::mode_donnees:
+            ligne_donnees_ = niveau;
+            radio_.ligne_donnees_changee(*this);
+            break;
+        case broche_module::reveil_materiel:
+            ligne_reveil_materiel_ = niveau;
+            break;
+        default:
+            break;
+    }
+}
+
+// --- From the radio ---
+
+void module_emule::pair_entendu(const module_emule& pair) {
+    std::string ligne = pair.adresse();
+    ligne += texte_module::type_adresse_publique;
+    ligne += rssi(pair.signal());
+    emettre_ligne(ligne);
+}
+
+void module_emule::lie(const module_emule& pair) {
+    signaler("radio", "liaison avec " + pair.adresse());
+    emettre_ligne(texte_module::connecte);
+}
+
+void module_emule::delie(bool annoncer_fin) {
+    signaler("radio", "fin de liaison");
+    if (annoncer_fin) {
+        emettre_ligne(texte_module::fin_liaison);
+    }
+    annoncer_si_peripherique();
+}
+
+void module_emule::canal_ouvert() {
+    signaler("radio", "canal MLDP ouvert");
+    canal_ = true;
+    commande_.clear();
+    // With its own line high the module was asked for the channel: the peer's data follows its
+    // status at once. The other end announces the channel on a line of its own.
+    if (ligne_donnees_haute()) {
+        emettre(texte_module::mode_donnees);
+    } else {
+        emettre_ligne(texte_module::mode_donnees);
+    }
+}
+
+void module_emule::canal_ferme() {
+    signaler("radio", "canal MLDP ferme");
+    canal_ = false;
+}
+
+void module_emule::donnees(std::string_view octets) {
+    if (eveille_) {
+        emettre(octets);
+    }
+}

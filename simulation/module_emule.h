@@ -1,0 +1,113 @@
+// An emulated Bluetooth Low Energy module of the RN4020 family, on a simulated board's UART and
+// GPIO lines, talking to the other modules through an emulated radio.
+//
+// - Asleep while the wake line is low: what arrives on the UART is lost. Waking prints "CMD",
+//   falling asleep prints "END" (and drops the link).
+// - Commands end with "\r" ("\n" is ignored) and are answered "AOK" or "ERR". Settings ("sb",
+//   "sf", "ss", "sr") take effect at the next reboot ("r,1": "Reboot" at once, "CMD" a second
+//   later; what arrives meanwhile is lost).
+// - A peripheral with auto-advertise advertises whenever it is ready and not linked. A central
+//   scans ("f", "x"), reporting each peer heard as ADDRESS ",0," RSSI, and connects ("E,0,...").
+//   Both ends of a new link print "Connected"; "k" ends it, both print "Connection End".
+// - While linked, either end's data-mode line high opens the MLDP data channel: the module whose
+//   own line is high prints "MLDP" and its peer's data follows at once; the other prints
+//   "MLDP\r\n". In data mode the bytes go over the radio untouched and nothing is a command.
+// - Bytes on the UART take their time at the module's line speed, both ways.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "board/simulee/carte_simulee.h"
+#include "board/simulee/module_serie.h"
+#include "simulation/jeu_commandes.h"
+#include "simulation/radio_emulee.h"
+
+class module_emule final : public module_serie {
+public:
+    // What the module did, for a timeline: ("emet", bytes it prints), ("relaie", bytes sent to
+    // its peer), ("perdu", bytes lost asleep or rebooting), ("radio", what happened on the air)
+    using observateur = std::function<void(std::string_view quoi, std::string_view detail)>;
+
+    // `signal_dbm`: the strength at which the other modules hear this one (e.g. -79).
+    module_emule(carte_simulee& carte, radio_emulee& radio, std::string adresse, int signal_dbm);
+    ~module_emule() override;
+    module_emule(const module_emule&) = delete;
+    module_emule& operator=(const module_emule&) = delete;
+
+    void recu(std::string_view octets) override;
+    void ligne(int broche, int niveau) override;
+    void observer(observateur o) { observateur_ = std::move(o); }
+
+    const std::string& adresse() const { return adresse_; }
+    int signal() const { return signal_; }
+    bool eveille() const { return eveille_; }
+    bool disponible() const { return eveille_ && !redemarrage_; }
+    bool central() const;
+    bool mldp() const;
+    bool ligne_donnees_haute() const { return ligne_donnees_ != 0; }
+    bool canal() const { return canal_; }
+    std::uint32_t fonctions() const { return actifs_.fonctions; }
+
+    // --- From the radio ---
+    void pair_entendu(const module_emule& pair);
+    void lie(const module_emule& pair);
+    void delie(bool annoncer_fin);
+    void canal_ouvert();
+    void canal_ferme();
+    void donnees(std::string_view octets);
+
+private:
+    struct reglages {
+        int vitesse = vitesse_usine;
+        std::uint32_t fonctions = 0;
+        std::uint32_t services = 0;
+    };
+
+    using traitement = void (module_emule::*)(std::string_view argument);
+    struct entree_commande {
+        std::string_view mot;
+        traitement traiter;
+    };
+    static const entree_commande commandes[];
+
+    void arrivee(std::string_view octets);  // bytes from the board, once they are through the line
+    void interpreter(const std::string& commande);
+    void regler_vitesse(std::string_view argument);
+    void regler_usine(std::string_view argument);
+    void regler_services(std::string_view argument);
+    void regler_fonctions(std::string_view argument);
+    void ordre_redemarrage(std::string_view argument);
+    void debut_scan(std::string_view argument);
+    void fin_scan(std::string_view argument);
+    void connexion(std::string_view argument);
+    void fin_liaison(std::string_view argument);
+    void repondre(bool accepte);
+    void emettre(std::string_view texte);
+    void emettre_ligne(std::string_view texte);
+    void redemarrer();
+    void pret();
+    void endormir();
+    void annoncer_si_peripherique();
+    void signaler(std::string_view quoi, std::string_view detail) const;
+    instant duree_octet_module() const;
+
+    carte_simulee& carte_;
+    radio_emulee& radio_;
+    std::string adresse_;
+    int signal_;
+    reglages actifs_;
+    reglages prevus_;
+    bool eveille_ = false;
+    bool redemarrage_ = false;
+    std::uint64_t epoque_ = 0;  // moves on with each reboot or sleep: a reboot's end planned before is void
+    bool canal_ = false;
+    int ligne_donnees_ = 0;
+    int ligne_reveil_materiel_ = 0;
+    std::string commande_;
+    instant libre_vers_module_ = 0;  // when the board-to-module line is free again
+    instant libre_vers_carte_ = 0;   // when the module-to-board line is free again
+    observateur observateur_;
+};

@@ -1,0 +1,27 @@
+// The command line of quento-simulation.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulation/scenario.h"
+
+struct options_simulation {
+    scenario choisi;
+    std::optional<std::string> fichier_trace;
+    bool aide = false;
+};
+
+struct lecture_options {
+    std::optional<options_simulation> options;  // nothing when the line is wrong
+    std::string erreur;                         // then: why
+};
+
+lecture_options lire_options(const std::vector<std::string>& arguments);
+
+// What --help prints.
+std::string texte_aide();
+
+// "90", "90s", "1.5min", "250ms", "2h", "30j": a virtual duration; nothing when it is not one.
+std::optional<instant> lire_duree(const std::string& texte);

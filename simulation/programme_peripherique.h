@@ -1,0 +1,14 @@
+// The peripheral node's program, as it runs on the simulated peripheral board: it drives the
+// peripheral operations of Quento the way a peripheral node does in the field.
+#pragma once
+
+enum class conduite_peripherique {
+    donnees,          // sends its sensor's reading, then stops its module
+    muet,             // goes through the payload exchange but sends nothing
+    synchronisation,  // takes the central's date and sets its clock chip from it
+};
+
+inline constexpr int statut_peripherique_termine = 0;
+inline constexpr int statut_peripherique_echec = 1;  // a device could not be opened
+
+int programme_peripherique(conduite_peripherique conduite);

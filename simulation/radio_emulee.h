@@ -1,0 +1,61 @@
+// The air between the emulated modules: who advertises, who scans, who is linked to whom, and the
+// MLDP data channel of each link. All modules on one radio are in range of each other.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/simulee/ordonnanceur.h"
+
+class module_emule;
+
+class radio_emulee {
+public:
+    explicit radio_emulee(ordonnanceur& temps) : temps_(temps) {}
+    radio_emulee(const radio_emulee&) = delete;
+    radio_emulee& operator=(const radio_emulee&) = delete;
+
+    void ajouter(module_emule& module);
+
+    // Advertising and scanning. A scanner hears each advertising peer once per scan, a moment
+    // after the scan starts or after the peer starts advertising.
+    void annoncer(module_emule& module, bool oui);
+    void scanner(module_emule& module, bool oui);
+    bool annonce(const module_emule& module) const;
+
+    // A link to the advertising peer with that address, a moment later; nothing if there is none.
+    void connecter(module_emule& central, std::string_view adresse);
+    bool lie(const module_emule& module) const;
+    // Ends the module's link, if any. The peer prints "Connection End"; the module itself too
+    // when `annoncer_fin` (a "k"; a module that reboots or sleeps says so its own way).
+    void couper(module_emule& module, bool annoncer_fin);
+
+    // The data channel of a link is open while either end's data-mode line is high.
+    void ligne_donnees_changee(module_emule& module);
+    // Bytes one module took from its board in data mode, for its peer.
+    void transmettre(module_emule& de, std::string octets);
+
+private:
+    struct station {
+        module_emule* module = nullptr;
+        bool annonce = false;
+        bool scan = false;
+        std::uint64_t numero_scan = 0;
+        std::vector<const station*> entendus;  // peers reported in this scan
+        station* pair = nullptr;
+        std::uint64_t numero_liaison = 0;
+        bool canal = false;
+    };
+
+    station& de(const module_emule& module);
+    const station& de(const module_emule& module) const;
+    void entendre_plus_tard(station& scanner, station& annonceur);
+    void mettre_a_jour_canal(station& a);
+
+    ordonnanceur& temps_;
+    std::deque<station> stations_;  // in the order they were added: ties go in that order
+    std::uint64_t liaisons_ = 0;
+};

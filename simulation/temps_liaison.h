@@ -1,0 +1,17 @@
+// How long things take on the emulated module and radio, in virtual time.
+#pragma once
+
+#include "board/simulee/temps_virtuel.h"
+
+namespace temps_liaison {
+inline constexpr instant redemarrage = millisecondes(1000);      // "Reboot" ... "CMD"
+inline constexpr instant decouverte = millisecondes(30);         // a scan hears an advertising peer
+inline constexpr instant etablissement = millisecondes(40);      // "E,0,..." until "Connected"
+inline constexpr instant latence_radio = millisecondes(10);      // data mode, one module to the other
+inline constexpr int bits_par_octet = 10;                        // start bit, 8 data bits, stop bit
+}  // namespace temps_liaison
+
+// One byte on the UART at `bauds`, rounded to the microsecond: 87 us at 115200.
+constexpr instant duree_octet(int bauds) {
+    return (temps_liaison::bits_par_octet * secondes(1) + bauds / 2) / bauds;
+}

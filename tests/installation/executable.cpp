@@ -1,0 +1,169 @@
+// quento-simulation as a user runs it: options, exit statuses and exact outputs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct sortie_processus {
+    std::string sortie;
+    std::string erreur;
+    int statut = -1;
+};
+
+std::string contenu(const std::string& chemin) {
+    std::ifstream fichier(chemin, std::ios::binary);
+    std::ostringstream texte;
+    texte << fichier.rdbuf();
+    return texte.str();
+}
+
+// Runs the executable with `arguments` (already quoted for the shell). `timeout` only guards
+// against a hang; no run comes near it.
+sortie_processus lancer(const std::string& arguments) {
+    const std::string dossier = testing::TempDir();
+    std::string nom = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(nom.begin(), nom.end(), '/', '_');
+    const std::string sortie = dossier + "quento_" + nom + ".out";
+    const std::string erreur = dossier + "quento_" + nom + ".err";
+    const std::string commande = "timeout 120 " QUENTO_EMULATEUR " " QUENTO_SIMULATION " " + arguments + " >" + sortie + " 2>" + erreur;
+    const int brut = std::system(commande.c_str());
+    return {contenu(sortie), contenu(erreur), WIFEXITED(brut) ? WEXITSTATUS(brut) : -1};
+}
+
+std::string repete(const std::string& texte, int fois) {
+    std::string resultat;
+    for (int i = 0; i < fois; ++i) {
+        resultat += texte;
+    }
+    return resultat;
+}
+
+const std::string ligne_saine = "21.5\t-79\t001EC0A1B2C3\n";
+const std::string probleme = "Problèmes de connexion\n";
+
+TEST(Executable, SansOptionUneInstallationSaine) {
+    const auto r = lancer("");
+    EXPECT_EQ(r.sortie, ligne_saine);
+    EXPECT_EQ(r.erreur, "");
+    EXPECT_EQ(r.statut, 0);
+}
+
+struct cas_options {
+    const char* nom;
+    std::string arguments;
+    std::string sortie;
+    std::string erreur;
+    int statut;
+};
+
+void PrintTo(const cas_options& c, std::ostream* os) { *os << c.nom; }
+
+class OptionsExecutable : public testing::TestWithParam<cas_options> {};
+
+TEST_P(OptionsExecutable, SortiesExactesEtStatut) {
+    const auto r = lancer(GetParam().arguments);
+    EXPECT_EQ(r.sortie, GetParam().sortie);
+    EXPECT_EQ(r.erreur, GetParam().erreur);
+    EXPECT_EQ(r.statut, GetParam().statut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, OptionsExecutable,
+    testing::Values(
+        cas_options{"pair_choisi", "--adresse 0123456789AB --signal -10 --temperature 36.6",
+                    "36.6\t-10\t0123456789AB\n", "", 0},
+        cas_options{"pair_en_retard", "--retard 200", ligne_saine, repete(probleme, 2), 0},
+        cas_options{"pair_en_retard_en_minutes", "--retard 5min", ligne_saine, repete(probleme, 3), 0},
+        // Linked while it is still rebooting, the peer flushes "Connected" away: both sides wait.
+        cas_options{"pair_connecte_pendant_son_redemarrage", "--retard 135", "", probleme, 4},
+        cas_options{"pair_muet", "--pair-muet", std::string(4, '\xFF') + "\t-79\t001EC0A1B2C3\n", "", 0},
+        cas_options{"sans_pair_tentatives", "--sans-pair --tentatives 3", "", repete(probleme, 3), 3},
+        cas_options{"sans_pair_duree", "--sans-pair --duree 300", "", repete(probleme, 2), 4},
+        cas_options{"sans_module", "--sans-module --tentatives 2", "", repete(probleme, 2), 3},
+        cas_options{"panne_horloge", "--panne horloge", "", "Impossible de démarer l'I2C\n", 1},
+        cas_options{"panne_port", "--panne port", "",
+                    std::string("Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : ") + std::strerror(ENOENT), 1},
+        cas_options{"synchronisation", "--synchronisation", "Synchronisation en cour\nSyncronisation terminée\n", "", 0},
+        cas_options{"pair_jamais_la_pendant_la_synchronisation", "--synchronisation --sans-pair --duree 1h",
+                    "Synchronisation en cour\n", "", 4}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+struct cas_usage {
+    const char* nom;
+    std::string arguments;
+    std::string erreur;
+};
+
+void PrintTo(const cas_usage& c, std::ostream* os) { *os << c.nom; }
+
+class UsageExecutable : public testing::TestWithParam<cas_usage> {};
+
+TEST_P(UsageExecutable, UneLigneDeCommandeFausseFinitAvecLeStatut2) {
+    const auto r = lancer(GetParam().arguments);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreur, "quento-simulation: " + GetParam().erreur + "\nTry 'quento-simulation --aide'.\n");
+    EXPECT_EQ(r.statut, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Erreurs, UsageExecutable,
+    testing::Values(cas_usage{"option_inconnue", "--bavard", "unknown option: --bavard"},
+                    cas_usage{"valeur_manquante", "--tentatives", "option --tentatives needs a value"},
+                    cas_usage{"signal_positif", "--signal 5", "invalid value for --signal: 5"},
+                    cas_usage{"adresse_courte", "--adresse 001EC0", "invalid value for --adresse: 001EC0"},
+                    cas_usage{"duree_sans_nombre", "--duree min", "invalid value for --duree: min"},
+                    cas_usage{"zero_tentative", "--tentatives 0", "invalid value for --tentatives: 0"},
+                    cas_usage{"panne_inconnue", "--panne radio", "invalid value for --panne: radio"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(Executable, LAideDecritChaqueOption) {
+    for (const char* option : {"--aide", "--help"}) {
+        const auto r = lancer(option);
+        EXPECT_EQ(r.statut, 0);
+        EXPECT_EQ(r.erreur, "");
+        for (const char* mot : {"--adresse", "--signal", "--temperature", "--retard", "--sans-pair", "--pair-muet",
+                                "--sans-module", "--panne", "--synchronisation", "--tentatives", "--duree", "--trace",
+                                "Exit status"}) {
+            EXPECT_NE(r.sortie.find(mot), std::string::npos) << mot;
+        }
+    }
+}
+
+TEST(Executable, LaTraceMontreLesDeuxCartesEtNeChangePasDUneCourseALAutre) {
+    const std::string premiere = testing::TempDir() + "quento_trace_1.txt";
+    const std::string seconde = testing::TempDir() + "quento_trace_2.txt";
+    const auto r = lancer("--trace " + premiere);
+    lancer("--trace " + seconde);
+    EXPECT_EQ(r.sortie, ligne_saine);
+    EXPECT_EQ(r.statut, 0);
+
+    const std::string trace = contenu(premiere);
+    EXPECT_EQ(trace, contenu(seconde));
+    for (const char* ligne : {
+             "   3.600000 s  centrale     envoi             [5] \"f\\r\"\n",
+             "   3.630174 s  centrale     module emet       \"001EC0A1B2C3,0,-4F\\r\\n\"\n",
+             "   3.842262 s  peripherique niveau            broche 2 niveau 1\n",
+             "   6.853915 s  centrale     console sortie    \"21.5\\t-79\\t001EC0A1B2C3\"\n",
+             " 250.864611 s  peripherique console sortie    \"Terminer\"\n",
+             " 250.864611 s  simulation   fin               programme central termine\n",
+         }) {
+        EXPECT_NE(trace.find(ligne), std::string::npos) << ligne;
+    }
+}
+
+TEST(Executable, UneTraceQuOnNePeutEcrireFinitAvecLeStatut2) {
+    const auto r = lancer("--trace /nonexistent/dir/trace.txt");
+    EXPECT_EQ(r.statut, 2);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreur, "quento-simulation: cannot write /nonexistent/dir/trace.txt\n");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The emulated module and radio, driven byte by byte from the boards' side.
+#include "simulation/module_emule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/simulee/carte_simulee.h"
+#include "board/simulee/ordonnanceur_simple.h"
+#include "simulation/radio_emulee.h"
+
+namespace {
+
+constexpr int reveil = 0;
+constexpr int mode_donnees = 2;
+constexpr instant octet = 87;  // at 115200 baud
+
+// One board with its emulated module, its port open; the test plays the board's program.
+struct poste {
+    poste(ordonnanceur_simple& ordo, radio_emulee& radio, const char* nom, const char* adresse, int signal)
+        : carte(ordo, nom), module(carte, radio, adresse, signal), serie(carte.serial_open("/dev/ttyAMA0", 115200)) {}
+
+    void envoyer(const std::string& texte) { carte.serial_puts(serie, texte.c_str()); }
+
+    // Everything that has reached the port by `quand`.
+    std::string lu_jusqu_a(instant quand) {
+        static_cast<ordonnanceur_simple&>(carte.horloge()).avancer_jusqu_a(quand);
+        std::string lu;
+        while (carte.octets_en_attente() > 0) {
+            lu += static_cast<char>(carte.serial_getchar(serie));
+        }
+        return lu;
+    }
+    std::string lu_dans(instant delai) { return lu_jusqu_a(carte.maintenant() + delai); }
+
+    // Sets the module up as the node's programs do, and waits for its reboot.
+    void mettre_en_role(const std::string& fonctions) {
+        carte.digital_write(reveil, 1);
+        envoyer("sr," + fonctions + "\r");
+        envoyer("r,1\r");
+        lu_dans(millisecondes(1100));
+    }
+
+    carte_simulee carte;
+    module_emule module;
+    int serie;
+};
+
+class ModuleEmule : public testing::Test {
+protected:
+    ordonnanceur_simple ordo;
+    radio_emulee radio{ordo};
+};
+
+TEST_F(ModuleEmule, EndormiIlNEntendRienEtSonReveilDitCmdPuisEnd) {
+    poste p(ordo, radio, "seul", "001EC0000001", -50);
+    p.envoyer("sb,4\r");
+    EXPECT_EQ(p.lu_dans(millisecondes(10)), "");
+    p.carte.digital_write(reveil, 1);
+    EXPECT_EQ(p.lu_dans(millisecondes(10)), "CMD\r\n");
+    p.carte.digital_write(reveil, 0);
+    EXPECT_EQ(p.lu_dans(millisecondes(10)), "END\r\n");
+}
+
+TEST_F(ModuleEmule, ChaqueCommandeEstAccepteeOuRefusee) {
+    poste p(ordo, radio, "seul", "001EC0000001", -50);
+    p.carte.digital_write(reveil, 1);
+    p.lu_dans(millisecondes(10));
+    const struct {
+        const char* envoye;
+        const char* reponse;
+    } cas[] = {
+        {"sb,4\r", "AOK\r\n"},          {"SB,7\r", "AOK\r\n"},  {"sb,8\r", "ERR\r\n"},
+        {"sf,1\r", "AOK\r\n"},          {"sf,3\r", "ERR\r\n"},  {"ss,00000000\r", "AOK\r\n"},
+        {"sr,32000000\r", "AOK\r\n"},   {"sr,3200\r", "ERR\r\n"}, {"sr,3200000G\r", "ERR\r\n"},
+        {"s\nb,4\r", "AOK\r\n"},        {"zz\r", "ERR\r\n"},    {"\r", ""},
+        {"f\r", "ERR\r\n"},            // a factory module is no central
+        {"x\r", "AOK\r\n"},             {"k\r\n", "ERR\r\n"},    // no link to end
+        {"r,2\r", "ERR\r\n"},
+    };
+    for (const auto& c : cas) {
+        p.envoyer(c.envoye);
+        EXPECT_EQ(p.lu_dans(millisecondes(10)), c.reponse) << litteral(c.envoye);
+    }
+}
+
+TEST_F(ModuleEmule, LesReglagesPrennentEffetAuRedemarrageQuiPerdCeQuiArrivePendant) {
+    poste p(ordo, radio, "seul", "001EC0000001", -50);
+    p.carte.digital_write(reveil, 1);
+    p.envoyer("sr,92000000\r");
+    p.envoyer("f\r");
+    EXPECT_EQ(p.lu_dans(millisecondes(10)), "CMD\r\nAOK\r\nERR\r\n");
+
+    const instant envoi = p.carte.maintenant();
+    p.envoyer("r,1\r");
+    EXPECT_EQ(p.lu_dans(millisecondes(10)), "Reboot\r\n");
+    p.envoyer("sb,4\r");  // lost: the module is rebooting
+    EXPECT_EQ(p.lu_jusqu_a(envoi + 4 * octet + millisecondes(1000) - 1), "");
+    EXPECT_EQ(p.lu_dans(millisecondes(10)), "CMD\r\n");
+    p.envoyer("f\r");
+    EXPECT_EQ(p.lu_dans(millisecondes(10)), "AOK\r\n");
+}
+
+TEST_F(ModuleEmule, LesOctetsPassentAlaVitesseDeLaLigne) {
+    poste p(ordo, radio, "seul", "001EC0000001", -50);
+    p.carte.digital_write(reveil, 1);
+    p.lu_dans(millisecondes(10));
+    const instant envoi = p.carte.maintenant();
+    p.envoyer("x\r");
+    // "x\r" takes two bytes' time to the module, then each byte of "AOK\r\n" one more.
+    EXPECT_EQ(p.lu_jusqu_a(envoi + 2 * octet + 3 * octet - 1), "AO");
+    EXPECT_EQ(p.lu_jusqu_a(envoi + 2 * octet + 3 * octet), "K");
+    EXPECT_EQ(p.lu_jusqu_a(envoi + 2 * octet + 5 * octet), "\r\n");
+}
+
+TEST_F(ModuleEmule, ScanLiaisonCanalDeDonneesEtFinDeLiaison) {
+    poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
+    poste pair(ordo, radio, "peripherique", "001EC0A1B2C3", -79);
+    central.mettre_en_role("92000000");
+    pair.mettre_en_role("32000000");  // advertises from the end of its reboot
+
+    central.envoyer("f\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(100)), "AOK\r\n001EC0A1B2C3,0,-4F\r\n");
+    central.envoyer("x\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(100)), "AOK\r\n");
+
+    central.envoyer("E,0,001EC0A1B2C3\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(100)), "AOK\r\nConnected\r\n");
+    EXPECT_EQ(pair.lu_dans(0), "Connected\r\n");
+
+    // The peripheral's line opens the channel; its data follows its bare status.
+    pair.carte.digital_write(mode_donnees, 1);
+    EXPECT_EQ(pair.lu_dans(millisecondes(1)), "MLDP");
+    EXPECT_EQ(central.lu_dans(0), "MLDP\r\n");
+    pair.envoyer("21.5");
+    central.envoyer("k\r");  // data now, not a command
+    EXPECT_EQ(central.lu_dans(millisecondes(20)), "21.5");
+    EXPECT_EQ(pair.lu_dans(0), "k\r");
+
+    pair.carte.digital_write(mode_donnees, 0);
+    central.envoyer("k\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(10)), "AOK\r\nConnection End\r\n");
+    EXPECT_EQ(pair.lu_dans(0), "Connection End\r\n");
+}
+
+TEST_F(ModuleEmule, UneAdresseInconnueNeRelieRienEtUneAdresseIllisibleEstRefusee) {
+    poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
+    poste pair(ordo, radio, "peripherique", "001EC0A1B2C3", -79);
+    central.mettre_en_role("92000000");
+    pair.mettre_en_role("32000000");
+
+    central.envoyer("E,0,001EC0A1B2C4\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(200)), "AOK\r\n");
+    central.envoyer(std::string("E,0,AOK\r\n") + std::string(7, '\xFF') + "\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(200)), "ERR\r\nERR\r\n");
+    EXPECT_EQ(pair.lu_dans(0), "");
+}
+
+TEST_F(ModuleEmule, UnPairQuiSAnnoncePendantLeScanEstEntenduUneFois) {
+    poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
+    poste pair(ordo, radio, "peripherique", "001EC0A1B2C3", -10);
+    central.mettre_en_role("92000000");
+    central.envoyer("f\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(200)), "AOK\r\n");
+
+    pair.carte.digital_write(reveil, 1);
+    pair.envoyer("sr,32000000\r");
+    pair.envoyer("r,1\r");
+    // "sr,32000000\r" and "r,1\r" reach the module in 16 bytes' time; it advertises once rebooted.
+    const instant fin_redemarrage = pair.carte.maintenant() + 16 * octet + millisecondes(1000);
+    EXPECT_EQ(central.lu_jusqu_a(fin_redemarrage + millisecondes(30) + 20 * octet - 1), "001EC0A1B2C3,0,-0A\r");
+    EXPECT_EQ(central.lu_dans(secondes(5)), "\n");
+}
+
+}  // namespace
