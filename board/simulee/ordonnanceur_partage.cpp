@@ -46,16 +46,12 @@ ordonnanceur_partage::programme*& ordonnanceur_partage::programme_du_fil() {
 }
 
 void ordonnanceur_partage::planifier(instant quand, std::function<void()> action) {
-    file_.push_back(evenement{std::max(quand, maintenant_), prochain_rang_++, std::move(action)});
-    std::push_heap(file_.begin(), file_.end(), plus_tard{});
+    file_.ajouter(std::max(quand, maintenant_), std::move(action));
 }
 
 void ordonnanceur_partage::executer_prochain_evenement() {
-    std::pop_heap(file_.begin(), file_.end(), plus_tard{});
-    evenement suivant = std::move(file_.back());
-    file_.pop_back();
-    maintenant_ = std::max(maintenant_, suivant.quand);
-    suivant.action();
+    maintenant_ = std::max(maintenant_, file_.prochain());
+    file_.retirer()();
 }
 
 void ordonnanceur_partage::ajouter_programme(instant debut, std::function<void()> corps) {
@@ -88,11 +84,11 @@ ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
         }
         // Events of this instant come before a program whose deadline is this instant, as on
         // the single-program bench.
-        if (!file_.empty() && file_.front().quand <= maintenant_) {
+        if (file_.du_avant(maintenant_)) {
             executer_prochain_evenement();
             continue;
         }
-        instant prochain = file_.empty() ? sans_limite : file_.front().quand;
+        instant prochain = file_.vide() ? sans_limite : file_.prochain();
         for (const auto& p : commun_->programmes) {
             if (p->etat_ != etat::bloque) {
                 continue;
@@ -182,7 +178,7 @@ void ordonnanceur_partage::attendre(instant echeance, const std::function<bool()
 
 void ordonnanceur_partage::attendre_seul(instant echeance, const std::function<bool()>& pret) {
     while (!pret()) {
-        if (file_.empty() || file_.front().quand > echeance) {
+        if (!file_.du_avant(echeance)) {
             maintenant_ = std::max(maintenant_, echeance);
             return;
         }

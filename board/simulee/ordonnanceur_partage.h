@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/simulee/file_evenements.h"
 #include "board/simulee/ordonnanceur.h"
 
 class ordonnanceur_partage final : public ordonnanceur {
@@ -62,17 +63,6 @@ private:
     struct programme;
     struct commun;
 
-    struct evenement {
-        instant quand;
-        std::uint64_t rang;  // planning order, for ties
-        std::function<void()> action;
-    };
-    struct plus_tard {
-        bool operator()(const evenement& a, const evenement& b) const {
-            return a.quand != b.quand ? a.quand > b.quand : a.rang > b.rang;
-        }
-    };
-
     static programme*& programme_du_fil();
     static void vie(std::shared_ptr<commun> partage, ordonnanceur_partage* ordo, programme* moi);
     programme* choisir();
@@ -93,6 +83,5 @@ private:
     // everything the taker does.
     instant maintenant_ = 0;
     instant limite_ = sans_limite;
-    std::uint64_t prochain_rang_ = 0;
-    std::vector<evenement> file_;  // a heap: the next event at front()
+    file_evenements file_;
 };

@@ -4,8 +4,7 @@
 #include <utility>
 
 void ordonnanceur_simple::planifier(instant quand, std::function<void()> action) {
-    file_.push_back(evenement{std::max(quand, maintenant_), prochain_rang_++, std::move(action)});
-    std::push_heap(file_.begin(), file_.end(), plus_tard{});
+    file_.ajouter(std::max(quand, maintenant_), std::move(action));
 }
 
 void ordonnanceur_simple::attendre(instant echeance, const std::function<bool()>& pret) {
@@ -13,15 +12,12 @@ void ordonnanceur_simple::attendre(instant echeance, const std::function<bool()>
         if (pret()) {
             return;
         }
-        if (file_.empty() || file_.front().quand > echeance) {
+        if (!file_.du_avant(echeance)) {
             maintenant_ = std::max(maintenant_, echeance);
             return;
         }
-        std::pop_heap(file_.begin(), file_.end(), plus_tard{});
-        evenement suivant = std::move(file_.back());
-        file_.pop_back();
-        maintenant_ = suivant.quand;
-        suivant.action();
+        maintenant_ = file_.prochain();
+        file_.retirer()();
     }
 }
 
