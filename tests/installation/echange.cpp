@@ -73,7 +73,7 @@ const std::string console_pair_sain = "reboot\n"
                                       "Arret du module\n"
                                       "Terminer\n";
 
-TEST(Installation, UnEchangeSainDonneLaLigneDeResultatEtLaConsoleEntiereDuPair) {
+TEST(installation_test, un_echange_sain_donne_la_ligne_de_resultat_et_la_console_entiere_du_pair) {
     const auto [simulee, bilan] = executer(scenario{});
 
     EXPECT_EQ(bilan.fin, bilan_installation::issue::terminee);
@@ -104,9 +104,9 @@ struct cas_pair {
 
 void PrintTo(const cas_pair& c, std::ostream* os) { *os << c.nom; }
 
-class PairsDiversExemple : public testing::TestWithParam<cas_pair> {};
+class pairs_divers_exemple_test : public testing::TestWithParam<cas_pair> {};
 
-TEST_P(PairsDiversExemple, LaLigneMontreLaChargeLeSignalEtLAdresseDuPair) {
+TEST_P(pairs_divers_exemple_test, la_ligne_montre_la_charge_le_signal_et_l_adresse_du_pair) {
     scenario s;
     s.adresse_pair = GetParam().adresse;
     s.signal_pair = GetParam().signal;
@@ -117,13 +117,13 @@ TEST_P(PairsDiversExemple, LaLigneMontreLaChargeLeSignalEtLAdresseDuPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pairs, PairsDiversExemple,
+    pairs, pairs_divers_exemple_test,
     testing::Values(cas_pair{"negatif_et_signal_fort", "0123456789AB", -10, -3.25, "-3.2\t-10\t0123456789AB\n"},
                     cas_pair{"minuscules_lues_en_majuscules", "abcdef012345", -255, 100.0, "100.\t-255\tABCDEF012345\n"},
                     cas_pair{"signal_nul", "001EC0A1B2C3", 0, 0.0, "0.00\t0\t001EC0A1B2C3\n"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST(Installation, UnPairEnRetardCouteDesTentativesPuisLEchangeReussit) {
+TEST(installation_test, un_pair_en_retard_coute_des_tentatives_puis_l_echange_reussit) {
     scenario s;
     s.retard_pair = secondes(200);  // two failed attempts of 133.8 s before it advertises
     const auto [simulee, bilan] = executer(s);
@@ -139,7 +139,7 @@ TEST(Installation, UnPairEnRetardCouteDesTentativesPuisLEchangeReussit) {
     EXPECT_EQ(nombre_envois(simulee->carte_centrale(), "sb,4\r"), 3);
 }
 
-TEST(Installation, UnPairMuetLaisseSixOctetsDontQuatreDelaisDepassesMontresTelsQuels) {
+TEST(installation_test, un_pair_muet_laisse_six_octets_dont_quatre_delais_depasses_montres_tels_quels) {
     scenario s;
     s.pair_muet = true;
     const auto [simulee, bilan] = executer(s);
@@ -154,7 +154,7 @@ TEST(Installation, UnPairMuetLaisseSixOctetsDontQuatreDelaisDepassesMontresTelsQ
     EXPECT_EQ(simulee->console_peripherique().sortie(), console_pair_sain);
 }
 
-TEST(Installation, SansModuleLaReponseDuScanEstFaiteDeDelaisDepassesEtLaTentativeRecommence) {
+TEST(installation_test, sans_module_la_reponse_du_scan_est_faite_de_delais_depasses_et_la_tentative_recommence) {
     scenario s;
     s.module_central = false;
     s.limite_tentatives = 2;
@@ -176,7 +176,7 @@ TEST(Installation, SansModuleLaReponseDuScanEstFaiteDeDelaisDepassesEtLaTentativ
     EXPECT_EQ(bilan.duree, *bilan.fin_centrale + installation::delai_fin_pair);
 }
 
-TEST(Installation, SansPairLaDureeVirtuelleBorneLaCourse) {
+TEST(installation_test, sans_pair_la_duree_virtuelle_borne_la_course) {
     scenario s;
     s.pair_present = false;
     s.duree_max = secondes(300);
@@ -196,9 +196,9 @@ struct cas_panne {
 
 void PrintTo(const cas_panne& c, std::ostream* os) { *os << c.nom; }
 
-class PanneCentrale : public testing::TestWithParam<cas_panne> {};
+class panne_centrale_test : public testing::TestWithParam<cas_panne> {};
 
-TEST_P(PanneCentrale, LeProgrammeCentralSArreteAvecLeStatut1) {
+TEST_P(panne_centrale_test, le_programme_central_s_arrete_avec_le_statut_1) {
     scenario s;
     s.panne = GetParam().panne;
     const auto [simulee, bilan] = executer(s);
@@ -210,7 +210,7 @@ TEST_P(PanneCentrale, LeProgrammeCentralSArreteAvecLeStatut1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pannes, PanneCentrale,
+    pannes, panne_centrale_test,
     testing::Values(cas_panne{"horloge", panne_centrale::horloge, "Impossible de démarer l'I2C\n"},
                     cas_panne{"capteur", panne_centrale::capteur, "Impossible de démarer l'I2C\n"},
                     cas_panne{"wiringpi", panne_centrale::wiringpi,
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                         std::strerror(ENOENT)}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST(Installation, LeTransfertDeDateRegleLHorlogeDuPair) {
+TEST(installation_test, le_transfert_de_date_regle_l_horloge_du_pair) {
     scenario s;
     s.echange = echange_installation::synchronisation;
     const auto [simulee, bilan] = executer(s);
@@ -236,7 +236,7 @@ TEST(Installation, LeTransfertDeDateRegleLHorlogeDuPair) {
     EXPECT_EQ(simulee->carte_peripherique()->entrees(genre_entree::ecriture_registre).size(), 7u);
 }
 
-TEST(Installation, UnMemeScenarioDonneDeuxFoisLaMemeTrace) {
+TEST(installation_test, un_meme_scenario_donne_deux_fois_la_meme_trace) {
     scenario en_retard;
     en_retard.retard_pair = secondes(150);
     scenario sans_module;
@@ -254,7 +254,7 @@ TEST(Installation, UnMemeScenarioDonneDeuxFoisLaMemeTrace) {
     }
 }
 
-TEST(Installation, LaDureeVirtuelleDUnEchangeSainEstLaSommeDesPausesEtDesTransferts) {
+TEST(installation_test, la_duree_virtuelle_d_un_echange_sain_est_la_somme_des_pauses_et_des_transferts) {
     const auto [simulee, bilan] = executer(scenario{});
 
     // The central: its set-up (100 ms, four commands of 100 ms, the reboot's 3000 ms) and its scan

@@ -49,7 +49,7 @@ std::string repete(const std::string& texte, int fois) {
 const std::string ligne_saine = "21.5\t-79\t001EC0A1B2C3\n";
 const std::string probleme = "Problèmes de connexion\n";
 
-TEST(Executable, SansOptionUneInstallationSaine) {
+TEST(executable_test, sans_option_une_installation_saine) {
     const auto r = lancer("");
     EXPECT_EQ(r.sortie, ligne_saine);
     EXPECT_EQ(r.erreur, "");
@@ -66,9 +66,9 @@ struct cas_options {
 
 void PrintTo(const cas_options& c, std::ostream* os) { *os << c.nom; }
 
-class OptionsExecutable : public testing::TestWithParam<cas_options> {};
+class options_executable_test : public testing::TestWithParam<cas_options> {};
 
-TEST_P(OptionsExecutable, SortiesExactesEtStatut) {
+TEST_P(options_executable_test, sorties_exactes_et_statut) {
     const auto r = lancer(GetParam().arguments);
     EXPECT_EQ(r.sortie, GetParam().sortie);
     EXPECT_EQ(r.erreur, GetParam().erreur);
@@ -76,7 +76,7 @@ TEST_P(OptionsExecutable, SortiesExactesEtStatut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Scenarios, OptionsExecutable,
+    scenarios, options_executable_test,
     testing::Values(
         cas_options{"pair_choisi", "--adresse 0123456789AB --signal -10 --temperature 36.6",
                     "36.6\t-10\t0123456789AB\n", "", 0},
@@ -104,9 +104,9 @@ struct cas_usage {
 
 void PrintTo(const cas_usage& c, std::ostream* os) { *os << c.nom; }
 
-class UsageExecutable : public testing::TestWithParam<cas_usage> {};
+class usage_executable_test : public testing::TestWithParam<cas_usage> {};
 
-TEST_P(UsageExecutable, UneLigneDeCommandeFausseFinitAvecLeStatut2) {
+TEST_P(usage_executable_test, une_ligne_de_commande_fausse_finit_avec_le_statut_2) {
     const auto r = lancer(GetParam().arguments);
     EXPECT_EQ(r.sortie, "");
     EXPECT_EQ(r.erreur, "quento-simulation: " + GetParam().erreur + "\nTry 'quento-simulation --aide'.\n");
@@ -114,7 +114,7 @@ TEST_P(UsageExecutable, UneLigneDeCommandeFausseFinitAvecLeStatut2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Erreurs, UsageExecutable,
+    erreurs, usage_executable_test,
     testing::Values(cas_usage{"option_inconnue", "--bavard", "unknown option: --bavard"},
                     cas_usage{"valeur_manquante", "--tentatives", "option --tentatives needs a value"},
                     cas_usage{"signal_positif", "--signal 5", "invalid value for --signal: 5"},
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     cas_usage{"panne_inconnue", "--panne radio", "invalid value for --panne: radio"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST(Executable, LAideDecritChaqueOption) {
+TEST(executable_test, l_aide_decrit_chaque_option) {
     for (const char* option : {"--aide", "--help"}) {
         const auto r = lancer(option);
         EXPECT_EQ(r.statut, 0);
@@ -137,7 +137,7 @@ TEST(Executable, LAideDecritChaqueOption) {
     }
 }
 
-TEST(Executable, LaTraceMontreLesDeuxCartesEtNeChangePasDUneCourseALAutre) {
+TEST(executable_test, la_trace_montre_les_deux_cartes_et_ne_change_pas_d_une_course_al_autre) {
     const std::string premiere = testing::TempDir() + "quento_trace_1.txt";
     const std::string seconde = testing::TempDir() + "quento_trace_2.txt";
     const auto r = lancer("--trace " + premiere);
@@ -159,7 +159,7 @@ TEST(Executable, LaTraceMontreLesDeuxCartesEtNeChangePasDUneCourseALAutre) {
     }
 }
 
-TEST(Executable, UneTraceQuOnNePeutEcrireFinitAvecLeStatut2) {
+TEST(executable_test, une_trace_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
     const auto r = lancer("--trace /nonexistent/dir/trace.txt");
     EXPECT_EQ(r.statut, 2);
     EXPECT_EQ(r.sortie, "");

@@ -18,9 +18,9 @@ struct cas_horloge {
 
 void PrintTo(const cas_horloge& c, std::ostream* os) { *os << c.nom; }
 
-class HorlogeTempsReel : public testing::TestWithParam<cas_horloge> {};
+class horloge_temps_reel_test : public testing::TestWithParam<cas_horloge> {};
 
-TEST_P(HorlogeTempsReel, CompteLesSecondesEtPropageLesRetenues) {
+TEST_P(horloge_temps_reel_test, compte_les_secondes_et_propage_les_retenues) {
     ordonnanceur_simple ordo;
     horloge_temps_reel puce(ordo, GetParam().depart);
     ordo.avancer_jusqu_a(GetParam().apres);
@@ -28,7 +28,7 @@ TEST_P(HorlogeTempsReel, CompteLesSecondesEtPropageLesRetenues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Retenues, HorlogeTempsReel,
+    retenues, horloge_temps_reel_test,
     testing::Values(
         cas_horloge{"moins_d_une_seconde", {0x07, 0x03, 0x14, 1, 0x05, 0x09, 0x16}, millisecondes(999),
                     {0x07, 0x03, 0x14, 1, 0x05, 0x09, 0x16}},
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x01, 0x01, 0x12, 6, 0x15, 0x10, 0x16}}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST(HorlogeTempsReelEcriture, EcrireLesSecondesRelanceLeDiviseur) {
+TEST(horloge_temps_reel_ecriture_test, ecrire_les_secondes_relance_le_diviseur) {
     ordonnanceur_simple ordo;
     horloge_temps_reel puce(ordo);
     ordo.avancer_jusqu_a(millisecondes(500));

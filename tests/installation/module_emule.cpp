@@ -46,13 +46,13 @@ struct poste {
     int serie;
 };
 
-class ModuleEmule : public testing::Test {
+class module_emule_test : public testing::Test {
 protected:
     ordonnanceur_simple ordo;
     radio_emulee radio{ordo};
 };
 
-TEST_F(ModuleEmule, EndormiIlNEntendRienEtSonReveilDitCmdPuisEnd) {
+TEST_F(module_emule_test, endormi_il_n_entend_rien_et_son_reveil_dit_cmd_puis_end) {
     poste p(ordo, radio, "seul", "001EC0000001", -50);
     p.envoyer("sb,4\r");
     EXPECT_EQ(p.lu_dans(millisecondes(10)), "");
@@ -62,7 +62,7 @@ TEST_F(ModuleEmule, EndormiIlNEntendRienEtSonReveilDitCmdPuisEnd) {
     EXPECT_EQ(p.lu_dans(millisecondes(10)), "END\r\n");
 }
 
-TEST_F(ModuleEmule, ChaqueCommandeEstAccepteeOuRefusee) {
+TEST_F(module_emule_test, chaque_commande_est_acceptee_ou_refusee) {
     poste p(ordo, radio, "seul", "001EC0000001", -50);
     p.carte.digital_write(reveil, 1);
     p.lu_dans(millisecondes(10));
@@ -84,7 +84,7 @@ TEST_F(ModuleEmule, ChaqueCommandeEstAccepteeOuRefusee) {
     }
 }
 
-TEST_F(ModuleEmule, LesReglagesPrennentEffetAuRedemarrageQuiPerdCeQuiArrivePendant) {
+TEST_F(module_emule_test, les_reglages_prennent_effet_au_redemarrage_qui_perd_ce_qui_arrive_pendant) {
     poste p(ordo, radio, "seul", "001EC0000001", -50);
     p.carte.digital_write(reveil, 1);
     p.envoyer("sr,92000000\r");
@@ -101,7 +101,7 @@ TEST_F(ModuleEmule, LesReglagesPrennentEffetAuRedemarrageQuiPerdCeQuiArrivePenda
     EXPECT_EQ(p.lu_dans(millisecondes(10)), "AOK\r\n");
 }
 
-TEST_F(ModuleEmule, LesOctetsPassentAlaVitesseDeLaLigne) {
+TEST_F(module_emule_test, les_octets_passent_ala_vitesse_de_la_ligne) {
     poste p(ordo, radio, "seul", "001EC0000001", -50);
     p.carte.digital_write(reveil, 1);
     p.lu_dans(millisecondes(10));
@@ -113,7 +113,7 @@ TEST_F(ModuleEmule, LesOctetsPassentAlaVitesseDeLaLigne) {
     EXPECT_EQ(p.lu_jusqu_a(envoi + 2 * octet + 5 * octet), "\r\n");
 }
 
-TEST_F(ModuleEmule, ScanLiaisonCanalDeDonneesEtFinDeLiaison) {
+TEST_F(module_emule_test, scan_liaison_canal_de_donnees_et_fin_de_liaison) {
     poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
     poste pair(ordo, radio, "peripherique", "001EC0A1B2C3", -79);
     central.mettre_en_role("92000000");
@@ -143,7 +143,7 @@ TEST_F(ModuleEmule, ScanLiaisonCanalDeDonneesEtFinDeLiaison) {
     EXPECT_EQ(pair.lu_dans(0), "Connection End\r\n");
 }
 
-TEST_F(ModuleEmule, UneAdresseInconnueNeRelieRienEtUneAdresseIllisibleEstRefusee) {
+TEST_F(module_emule_test, une_adresse_inconnue_ne_relie_rien_et_une_adresse_illisible_est_refusee) {
     poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
     poste pair(ordo, radio, "peripherique", "001EC0A1B2C3", -79);
     central.mettre_en_role("92000000");
@@ -156,7 +156,7 @@ TEST_F(ModuleEmule, UneAdresseInconnueNeRelieRienEtUneAdresseIllisibleEstRefusee
     EXPECT_EQ(pair.lu_dans(0), "");
 }
 
-TEST_F(ModuleEmule, UnPairQuiSAnnoncePendantLeScanEstEntenduUneFois) {
+TEST_F(module_emule_test, un_pair_qui_s_annonce_pendant_le_scan_est_entendu_une_fois) {
     poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
     poste pair(ordo, radio, "peripherique", "001EC0A1B2C3", -10);
     central.mettre_en_role("92000000");

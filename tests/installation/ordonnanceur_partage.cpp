@@ -27,7 +27,7 @@ auto pauses(ordonnanceur_partage& ordo, std::vector<fait>& faits, std::string qu
     };
 }
 
-TEST(OrdonnanceurPartage, LesProgrammesSeRelaientAuxInstantsDeLeursPauses) {
+TEST(ordonnanceur_partage_test, les_programmes_se_relaient_aux_instants_de_leurs_pauses) {
     ordonnanceur_partage ordo;
     std::vector<fait> faits;
     ordo.ajouter_programme(0, pauses(ordo, faits, "a", 10, 2));
@@ -39,7 +39,7 @@ TEST(OrdonnanceurPartage, LesProgrammesSeRelaientAuxInstantsDeLeursPauses) {
     EXPECT_EQ(ordo.maintenant(), 25);
 }
 
-TEST(OrdonnanceurPartage, AInstantEgalLesEvenementsPuisLesProgrammesDansLOrdreDAjout) {
+TEST(ordonnanceur_partage_test, a_instant_egal_les_evenements_puis_les_programmes_dans_l_ordre_d_ajout) {
     ordonnanceur_partage ordo;
     std::vector<fait> faits;
     ordo.planifier(10, [&] { faits.push_back({"evenement 1", ordo.maintenant()}); });
@@ -59,7 +59,7 @@ TEST(OrdonnanceurPartage, AInstantEgalLesEvenementsPuisLesProgrammesDansLOrdreDA
     EXPECT_EQ(faits, attendus);
 }
 
-TEST(OrdonnanceurPartage, UnProgrammeAttendantUneConditionRepartDesQuUnEvenementLaRemplit) {
+TEST(ordonnanceur_partage_test, un_programme_attendant_une_condition_repart_des_qu_un_evenement_la_remplit) {
     ordonnanceur_partage ordo;
     bool arrive = false;
     instant reprise = -1;
@@ -77,7 +77,7 @@ TEST(OrdonnanceurPartage, UnProgrammeAttendantUneConditionRepartDesQuUnEvenement
     EXPECT_EQ(reprise, 300 + 307);
 }
 
-TEST(OrdonnanceurPartage, UnProgrammeBloquePourToujoursEstAbandonneALaLimite) {
+TEST(ordonnanceur_partage_test, un_programme_bloque_pour_toujours_est_abandonne_a_la_limite) {
     std::vector<fait> faits;
     {
         ordonnanceur_partage ordo;
@@ -97,7 +97,7 @@ TEST(OrdonnanceurPartage, UnProgrammeBloquePourToujoursEstAbandonneALaLimite) {
     EXPECT_EQ(faits, attendus);
 }
 
-TEST(OrdonnanceurPartage, UnProgrammeTerminePeutRapprocherLaFin) {
+TEST(ordonnanceur_partage_test, un_programme_termine_peut_rapprocher_la_fin) {
     ordonnanceur_partage ordo;
     instant fin_b = -1;
     ordo.ajouter_programme(0, [&] {
@@ -114,7 +114,7 @@ TEST(OrdonnanceurPartage, UnProgrammeTerminePeutRapprocherLaFin) {
     EXPECT_EQ(fin_b, -1);
 }
 
-TEST(OrdonnanceurPartage, HorsDeTouteExecutionUneAttenteFaitAvancerLeTempsSurPlace) {
+TEST(ordonnanceur_partage_test, hors_de_toute_execution_une_attente_fait_avancer_le_temps_sur_place) {
     ordonnanceur_partage ordo;
     int vus = 0;
     ordo.planifier(40, [&] { ++vus; });

@@ -16,7 +16,7 @@ const std::map<int, int> connecteur_40_broches{
     {40, 21},
 };
 
-TEST(TableBroches, ChaqueEntreeEstLaBrocheDuConnecteurQuIlNomme) {
+TEST(table_broches_test, chaque_entree_est_la_broche_du_connecteur_qu_il_nomme) {
     for (std::size_t numero = 0; numero < table_broches.size(); ++numero) {
         const broche_wiringpi& entree = table_broches[numero];
         SCOPED_TRACE(numero);
@@ -30,7 +30,7 @@ TEST(TableBroches, ChaqueEntreeEstLaBrocheDuConnecteurQuIlNomme) {
     }
 }
 
-TEST(TableBroches, TrenteDeuxBrochesDistinctesQuiCouvrentToutLeConnecteur) {
+TEST(table_broches_test, trente_deux_broches_distinctes_qui_couvrent_tout_le_connecteur) {
     std::set<int> gpio;
     std::set<int> connecteur;
     for (const broche_wiringpi& entree : table_broches) {
@@ -45,7 +45,7 @@ TEST(TableBroches, TrenteDeuxBrochesDistinctesQuiCouvrentToutLeConnecteur) {
     EXPECT_EQ(connecteur.size(), connecteur_40_broches.size());
 }
 
-TEST(TableBroches, LesBrochesDuModule) {
+TEST(table_broches_test, les_broches_du_module) {
     struct cas {
         int numero;
         int bcm;
@@ -60,7 +60,7 @@ TEST(TableBroches, LesBrochesDuModule) {
     }
 }
 
-TEST(TableBroches, HorsDeLaTable) {
+TEST(table_broches_test, hors_de_la_table) {
     for (const int numero : {-1, 32, 64}) {
         EXPECT_FALSE(broche(numero).has_value()) << numero;
     }

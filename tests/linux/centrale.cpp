@@ -82,7 +82,7 @@ sortie_programme lancer(const std::vector<std::string>& mots) {
     return resultat;
 }
 
-TEST(ProgrammeCentral, SansBusI2CLeDitEtSortEnEchec) {
+TEST(programme_central_test, sans_bus_i2c_le_dit_et_sort_en_echec) {
     if (std::filesystem::exists("/dev/i2c-1")) {
         GTEST_SKIP() << "this machine has an I2C bus";
     }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int repetitions = 200;
 
-TEST(ComptesDescripteurs, OuvrirEtRendreEnBoucleNeLaissePasDeDescripteur) {
+TEST(comptes_descripteurs_test, ouvrir_et_rendre_en_boucle_ne_laisse_pas_de_descripteur) {
     paire_pty pty;
     ASSERT_TRUE(pty.prete());
     dossier_temporaire arbre;

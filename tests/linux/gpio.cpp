@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(PucesPresentes, LesPucesGpioDansLOrdreDeLeurNumero) {
+TEST(puces_presentes_test, les_puces_gpio_dans_l_ordre_de_leur_numero) {
     dossier_temporaire arbre;
     for (const char* nom : {"gpiochip10", "gpiochip2", "gpiochip0", "gpiochip", "gpiochipA",
                             "gpiochip2x", "ttyAMA0", "i2c-1", "gpiomem"}) {
@@ -36,7 +36,7 @@ description_puce puce(std::string etiquette, std::vector<std::string> noms = {})
     return description_puce{std::move(etiquette), std::move(noms)};
 }
 
-TEST(ChoixPuce, LaLigneGpio17PuisLEtiquetteDUnContreleurDePi) {
+TEST(choix_puce_test, la_ligne_gpio17_puis_l_etiquette_d_un_controleur_de_pi) {
     const std::vector<std::string> lignes_pi4{"ID_SDA", "ID_SCL", "GPIO2", "GPIO17", "GPIO27"};
     struct cas {
         const char* nom;
@@ -95,7 +95,7 @@ std::string cible(int fd) {
     return n > 0 ? std::string(chemin, static_cast<std::size_t>(n)) : std::string();
 }
 
-TEST(OuverturePuce, GardeLaPuceDuPiEtFermeLesAutres) {
+TEST(ouverture_puce_test, garde_la_puce_du_pi_et_ferme_les_autres) {
     dossier_temporaire arbre;
     arbre.fichier("dev/gpiochip0", "raspberrypi-exp-gpio\nBT_ON\nWL_ON\n");
     arbre.fichier("dev/gpiochip1");  // answers nothing
@@ -111,7 +111,7 @@ TEST(OuverturePuce, GardeLaPuceDuPiEtFermeLesAutres) {
     EXPECT_EQ(descripteurs_ouverts(), avant);
 }
 
-TEST(OuverturePuce, EchecsAvecLeBonErrnoEtRienDOuvert) {
+TEST(ouverture_puce_test, echecs_avec_le_bon_errno_et_rien_d_ouvert) {
     struct cas {
         const char* nom;
         std::vector<std::pair<const char*, const char*>> fichiers;
@@ -143,7 +143,7 @@ TEST(OuverturePuce, EchecsAvecLeBonErrnoEtRienDOuvert) {
     }
 }
 
-TEST(PreparationGpio, SansLaPuceDuPiMoinsUnAChaqueAppel) {
+TEST(preparation_gpio_test, sans_la_puce_du_pi_moins_un_a_chaque_appel) {
     struct cas {
         const char* nom;
         bool avec_puce;
@@ -167,7 +167,7 @@ TEST(PreparationGpio, SansLaPuceDuPiMoinsUnAChaqueAppel) {
     }
 }
 
-TEST(BrochesGpio, RefusSansPuceOuHorsTable) {
+TEST(broches_gpio_test, refus_sans_puce_ou_hors_table) {
     struct cas {
         const char* nom;
         int broche;

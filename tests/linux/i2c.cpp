@@ -14,7 +14,7 @@ namespace {
 
 constexpr int adresse_horloge = 0x68;
 
-TEST(OuvertureI2C, EchoueSansLeBusAvecLeBonErrnoEtRienDOuvert) {
+TEST(ouverture_i2c_test, echoue_sans_le_bus_avec_le_bon_errno_et_rien_d_ouvert) {
     struct cas {
         const char* nom;
         bool avec_fichier;  // /dev/i2c-1 is an ordinary file: open works, I2C_SLAVE does not
@@ -39,7 +39,7 @@ TEST(OuvertureI2C, EchoueSansLeBusAvecLeBonErrnoEtRienDOuvert) {
     }
 }
 
-TEST(RegistresI2C, UnePoigneeQuiNEstPasUnPeripheriqueI2CDonneMoinsUn) {
+TEST(registres_i2c_test, une_poignee_qui_n_est_pas_un_peripherique_i2c_donne_moins_un) {
     paire_pty pty;
     ASSERT_TRUE(pty.prete());
     // A serial handle is a valid descriptor, but not one of this table.

@@ -75,7 +75,7 @@ bool attendre_en_entree(int poignee, int combien) {
     return false;
 }
 
-class PortSerie : public testing::Test {
+class port_serie_test : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.prete());
@@ -92,7 +92,7 @@ protected:
     int poignee_ = -1;
 };
 
-TEST_F(PortSerie, ReglagesQueLeNoyauAPris) {
+TEST_F(port_serie_test, reglages_que_le_noyau_a_pris) {
     termios pris{};
     ASSERT_EQ(tcgetattr(poignee_, &pris), 0);
     EXPECT_EQ(pris.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -116,7 +116,7 @@ TEST_F(PortSerie, ReglagesQueLeNoyauAPris) {
     EXPECT_EQ(fcntl(poignee_, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
 }
 
-TEST_F(PortSerie, ChaqueOctetPasseTelQuelDansLesDeuxSens) {
+TEST_F(port_serie_test, chaque_octet_passe_tel_quel_dans_les_deux_sens) {
     std::string tous;
     for (int octet = 0; octet <= 255; ++octet) {
         tous.push_back(static_cast<char>(octet));
@@ -133,7 +133,7 @@ TEST_F(PortSerie, ChaqueOctetPasseTelQuelDansLesDeuxSens) {
     EXPECT_EQ(poll(&reste, 1, 0), 0);
 }
 
-TEST_F(PortSerie, UnTexteLongPasseEntierQuandLeNoyauLePrendParMorceaux) {
+TEST_F(port_serie_test, un_texte_long_passe_entier_quand_le_noyau_le_prend_par_morceaux) {
     // Far more than the pseudo-terminal buffers: write() takes it in parts.
     std::string texte(1 << 20, '\0');
     for (std::size_t i = 0; i < texte.size(); ++i) {
@@ -147,7 +147,7 @@ TEST_F(PortSerie, UnTexteLongPasseEntierQuandLeNoyauLePrendParMorceaux) {
     EXPECT_TRUE(recu == texte);
 }
 
-TEST_F(PortSerie, UneLigneMuetteDonneMoinsUnApresLeDelai) {
+TEST_F(port_serie_test, une_ligne_muette_donne_moins_un_apres_le_delai) {
     ASSERT_EQ(serie::changer_delai_lecture(poignee_, 1), 0);
     EXPECT_EQ(serialGetchar(poignee_), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
@@ -156,7 +156,7 @@ TEST_F(PortSerie, UneLigneMuetteDonneMoinsUnApresLeDelai) {
     EXPECT_EQ(serialGetchar(poignee_), 0xff);
 }
 
-TEST_F(PortSerie, LeVidageJetteCeQuiAttendait) {
+TEST_F(port_serie_test, le_vidage_jette_ce_qui_attendait) {
     ecrire_maitre(pty_.maitre(), "AOK\r\nCMD\r\n");
     ASSERT_TRUE(attendre_en_entree(poignee_, 10));
     serialFlush(poignee_);
@@ -198,10 +198,10 @@ std::thread interrompre(pid_t fil, pthread_t cible, int combien, const std::atom
     });
 }
 
-class SignauxPendantLaLecture : public PortSerie {
+class signaux_pendant_la_lecture_test : public port_serie_test {
 protected:
     void SetUp() override {
-        PortSerie::SetUp();
+        port_serie_test::SetUp();
         struct sigaction action {};
         action.sa_handler = compter_signal;
         action.sa_flags = 0;  // no SA_RESTART: the read is interrupted with EINTR
@@ -210,13 +210,13 @@ protected:
     }
     void TearDown() override {
         sigaction(SIGUSR1, &ancienne_, nullptr);
-        PortSerie::TearDown();
+        port_serie_test::TearDown();
     }
 
     struct sigaction ancienne_ {};
 };
 
-TEST_F(SignauxPendantLaLecture, LaLectureReprendEtRendLOctet) {
+TEST_F(signaux_pendant_la_lecture_test, la_lecture_reprend_et_rend_l_octet) {
     std::atomic<bool> fini{false};
     const int maitre = pty_.maitre();
     std::thread emetteur = interrompre(static_cast<pid_t>(syscall(SYS_gettid)), pthread_self(), 3,
@@ -227,7 +227,7 @@ TEST_F(SignauxPendantLaLecture, LaLectureReprendEtRendLOctet) {
     EXPECT_EQ(lu, 'k');
 }
 
-TEST_F(SignauxPendantLaLecture, LeDelaiFinitParExpirerMalgreLesSignaux) {
+TEST_F(signaux_pendant_la_lecture_test, le_delai_finit_par_expirer_malgre_les_signaux) {
     ASSERT_EQ(serie::changer_delai_lecture(poignee_, 1), 0);
     std::atomic<bool> fini{false};
     std::thread emetteur =
@@ -238,7 +238,7 @@ TEST_F(SignauxPendantLaLecture, LeDelaiFinitParExpirerMalgreLesSignaux) {
     EXPECT_EQ(lu, -1);
 }
 
-TEST(OuverturePortSerie, VitessesUsuellesPrisesParLeNoyau) {
+TEST(ouverture_port_serie_test, vitesses_usuelles_prises_par_le_noyau) {
     paire_pty pty;
     ASSERT_TRUE(pty.prete());
     struct cas {
@@ -259,7 +259,7 @@ TEST(OuverturePortSerie, VitessesUsuellesPrisesParLeNoyau) {
     }
 }
 
-TEST(OuverturePortSerie, EchecsAvecLeBonErrnoEtRienDOuvert) {
+TEST(ouverture_port_serie_test, echecs_avec_le_bon_errno_et_rien_d_ouvert) {
     paire_pty pty;
     dossier_temporaire dossier;
     ASSERT_TRUE(pty.prete());
@@ -288,7 +288,7 @@ TEST(OuverturePortSerie, EchecsAvecLeBonErrnoEtRienDOuvert) {
 
 // The port must never become the controlling terminal, even of a session leader that has none
 // (otherwise a hang-up on the line could send the program SIGHUP).
-TEST(OuverturePortSerie, NeDevientPasLeTerminalDeControle) {
+TEST(ouverture_port_serie_test, ne_devient_pas_le_terminal_de_controle) {
     paire_pty pty;
     ASSERT_TRUE(pty.prete());
     const pid_t enfant = fork();
@@ -304,7 +304,7 @@ TEST(OuverturePortSerie, NeDevientPasLeTerminalDeControle) {
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
 }
 
-TEST(PoigneesSerie, UnePoigneeInconnueOuFermeeEstRefusee) {
+TEST(poignees_serie_test, une_poignee_inconnue_ou_fermee_est_refusee) {
     paire_pty pty;
     ASSERT_TRUE(pty.prete());
     const int fermee = serialOpen(pty.esclave(), vitesse_module);
@@ -327,7 +327,7 @@ TEST(PoigneesSerie, UnePoigneeInconnueOuFermeeEstRefusee) {
     EXPECT_EQ(errno, EBADF);
 }
 
-TEST_F(PortSerie, DelaiDeLectureHorsBornesRefuse) {
+TEST_F(port_serie_test, delai_de_lecture_hors_bornes_refuse) {
     for (const int dixiemes : {0, -1, 256}) {
         errno = 0;
         EXPECT_EQ(serie::changer_delai_lecture(poignee_, dixiemes), -1) << dixiemes;

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(EcheancePause, LesNanosecondesRestentSousLaSeconde) {
+TEST(echeance_pause_test, les_nanosecondes_restent_sous_la_seconde) {
     struct cas {
         timespec depart;
         unsigned millisecondes;
@@ -30,7 +30,7 @@ TEST(EcheancePause, LesNanosecondesRestentSousLaSeconde) {
     }
 }
 
-TEST(Horloge, HeureSystemeEstCelleDuNoyau) {
+TEST(horloge_test, heure_systeme_est_celle_du_noyau) {
     const std::time_t avant = std::time(nullptr);
     const std::time_t lue = heure_systeme();
     const std::time_t apres = std::time(nullptr);
