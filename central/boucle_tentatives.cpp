@@ -1,23 +1,14 @@
 #include "central/boucle_tentatives.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <iostream>
 
 #include "board/board.h"
-#include "board/poignee.h"
 #include "central/echange_central.h"
+#include "central/ouverture_poste.h"
 #include "central/temp.h"
-#include "node/devices/adresses_i2c.h"
-#include "node/link/commandes_module.h"
 #include "node/quento.h"
 
 namespace {
-
-constexpr const char* port_module = "/dev/ttyAMA0";
-constexpr int vitesse_module = 115200;
-constexpr int echec_wiringpi = -1;
 
 enum class fin_tentative { echec_peripherique, probleme_connexion, termine };
 
@@ -25,31 +16,8 @@ enum class fin_tentative { echec_peripherique, probleme_connexion, termine };
 // a run that starts over many times does not pile up descriptors.
 fin_tentative tentative() {
     Quento quento;
-    wiringPiSetup();  // opens the GPIO chip; the second call below is the one that is checked
-    pinMode(broche::reveil, mode_sortie);
-    pinMode(broche::reveil_materiel, mode_sortie);
-    pinMode(broche::mode_donnees, mode_sortie);
-
-    const poignee horloge(wiringPiI2CSetup(adresse_i2c::horloge), liberation_i2c);
-    if (!horloge.valide()) {
-        std::cerr << "Impossible de démarer l'I2C" << std::endl;
-        return fin_tentative::echec_peripherique;
-    }
-    // Opened to make sure the sensor's bus is there; the central program reads no temperature.
-    const poignee capteur(wiringPiI2CSetup(adresse_i2c::capteur), liberation_i2c);
-    if (!capteur.valide()) {
-        std::cerr << "Impossible de démarer l'I2C" << std::endl;
-        return fin_tentative::echec_peripherique;
-    }
-    if (wiringPiSetup() == echec_wiringpi) {
-        std::cerr << "Impossible de démarrer wirinPi. Erreur : " << std::strerror(errno)
-                  << std::flush;
-        return fin_tentative::echec_peripherique;
-    }
-    const poignee serie(serialOpen(port_module, vitesse_module), serialClose);
-    if (!serie.valide()) {
-        std::cerr << "Impossible d'ouvrir le port " << port_module
-                  << ". Erreur : " << std::strerror(errno) << std::flush;
+    const auto poste = ouvrir_poste();
+    if (!poste) {
         return fin_tentative::echec_peripherique;
     }
 
@@ -57,13 +25,10 @@ fin_tentative tentative() {
     const char* date = std::ctime(&maintenant);  // null only for a year ctime cannot write
     temp = date != nullptr ? date : "";
 
-    digitalWrite(broche::reveil, niveau_haut);
-    digitalWrite(broche::reveil_materiel, niveau_haut);
-    digitalWrite(broche::mode_donnees, niveau_bas);
+    lignes_au_depart();
+    quento.ecriture_RTC(poste->horloge.valeur(), temp);
 
-    quento.ecriture_RTC(horloge.valeur(), temp);
-
-    return echange_central(quento, serie.valeur(), temp) == issue_echange::echange_termine
+    return echange_central(quento, poste->serie.valeur(), temp) == issue_echange::echange_termine
                ? fin_tentative::termine
                : fin_tentative::probleme_connexion;
 }

@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "central/ouverture_poste.h"
 #include "node/quento.h"
-#include "simulation/ouverture_poste.h"
 
 int programme_peripherique(conduite_peripherique conduite) {
     const auto poste = ouvrir_poste();
     if (!poste) {
         return statut_peripherique_echec;
     }
+    lignes_au_depart();
     const int serie = poste->serie.valeur();
     Quento quento;
     quento.initialisation_p(serie);

@@ -1,4 +1,4 @@
-#include "simulation/ouverture_poste.h"
+#include "central/ouverture_poste.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,12 +12,10 @@ namespace {
 constexpr const char* port_module = "/dev/ttyAMA0";
 constexpr int vitesse_module = 115200;
 constexpr int echec_wiringpi = -1;
-
-void fermer_port(int serie) { serialClose(serie); }
 }  // namespace
 
 std::optional<poste_ouvert> ouvrir_poste() {
-    wiringPiSetup();
+    wiringPiSetup();  // opens the GPIO chip; the second call below is the one that is checked
     pinMode(broche::reveil, mode_sortie);
     pinMode(broche::reveil_materiel, mode_sortie);
     pinMode(broche::mode_donnees, mode_sortie);
@@ -28,24 +26,28 @@ std::optional<poste_ouvert> ouvrir_poste() {
         std::cerr << "Impossible de démarer l'I2C" << std::endl;
         return std::nullopt;
     }
+    // Opened to make sure the sensor's bus is there; the central program reads no temperature.
     poste.capteur = poignee(wiringPiI2CSetup(adresse_i2c::capteur), liberation_i2c);
     if (!poste.capteur.valide()) {
         std::cerr << "Impossible de démarer l'I2C" << std::endl;
         return std::nullopt;
     }
     if (wiringPiSetup() == echec_wiringpi) {
-        std::cerr << "Impossible de démarrer wirinPi. Erreur : " << std::strerror(errno) << std::flush;
-        return std::nullopt;
-    }
-    poste.serie = poignee(serialOpen(port_module, vitesse_module), fermer_port);
-    if (!poste.serie.valide()) {
-        std::cerr << "Impossible d'ouvrir le port " << port_module << ". Erreur : " << std::strerror(errno)
+        std::cerr << "Impossible de démarrer wirinPi. Erreur : " << std::strerror(errno)
                   << std::flush;
         return std::nullopt;
     }
+    poste.serie = poignee(serialOpen(port_module, vitesse_module), serialClose);
+    if (!poste.serie.valide()) {
+        std::cerr << "Impossible d'ouvrir le port " << port_module
+                  << ". Erreur : " << std::strerror(errno) << std::flush;
+        return std::nullopt;
+    }
+    return poste;
+}
 
+void lignes_au_depart() {
     digitalWrite(broche::reveil, niveau_haut);
     digitalWrite(broche::reveil_materiel, niveau_haut);
     digitalWrite(broche::mode_donnees, niveau_bas);
-    return poste;
 }
