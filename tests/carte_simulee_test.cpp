@@ -127,6 +127,15 @@ TEST_F(carte_simulee_test, les_pannes_injectees_rendent_moins_un_et_errno) {
     EXPECT_EQ(carte.descripteurs_ouverts(), 1u);
 }
 
+TEST_F(carte_simulee_test, une_adresse_i2c_hors_des_sept_bits_est_refusee) {
+    for (const int adresse : {-1, 0x80, 0x168}) {
+        errno = 0;
+        EXPECT_EQ(wiringPiI2CSetup(adresse), -1) << adresse;
+        EXPECT_EQ(errno, EINVAL);
+    }
+    EXPECT_EQ(carte.descripteurs_ouverts(), 0u);
+}
+
 TEST_F(carte_simulee_test, un_autre_port_que_celui_du_module_n_existe_pas) {
     errno = 0;
     EXPECT_EQ(serialOpen("/dev/ttyUSB0", 115200), -1);

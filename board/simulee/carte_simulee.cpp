@@ -5,7 +5,8 @@
 #include <utility>
 
 namespace {
-constexpr int premier_descripteur = 3;  // 0, 1 and 2 are the console's, as in any process
+constexpr int premier_descripteur = 3;
+constexpr int adresse_i2c_max = 0x7F;  // 0, 1 and 2 are the console's, as in any process
 thread_local carte_simulee* carte_du_fil = nullptr;
 }  // namespace
 
@@ -186,7 +187,9 @@ void carte_simulee::serial_flush(int poignee) {
 
 int carte_simulee::i2c_setup(int adresse) {
     int resultat = -1;
-    if (const auto it = i2c_inaccessibles_.find(adresse); it != i2c_inaccessibles_.end()) {
+    if (adresse < 0 || adresse > adresse_i2c_max) {
+        errno = EINVAL;  // the bus has 7-bit addresses only
+    } else if (const auto it = i2c_inaccessibles_.find(adresse); it != i2c_inaccessibles_.end()) {
         errno = it->second;
     } else {
         resultat = nouvelle_poignee({.serie = false, .adresse = adresse});
