@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 #include "node/devices/adresses_i2c.h"
-#include "node/link/commandes_module.h"
+#include "node/link/broches_module.h"
 
 namespace {
 constexpr const char* port_module = "/dev/ttyAMA0";

@@ -1,8 +1,6 @@
-// How the module sits on each board's GPIO header, in wiringPi numbering.
+// How the module sits on each board's GPIO header: the same wiring the node drives.
 #pragma once
 
-namespace broche_module {
-inline constexpr int reveil = 0;           // wake line: low puts the module to sleep
-inline constexpr int mode_donnees = 2;     // command/data-mode line: high asks for MLDP
-inline constexpr int reveil_materiel = 3;  // hardware wake line: recorded, not emulated
-}  // namespace broche_module
+#include "node/link/broches_module.h"
+
+namespace broche_module = broche;

@@ -39,10 +39,3 @@ inline constexpr unsigned mode_donnees = 1000;      // data mode settles before 
 inline constexpr unsigned avant_marqueur = 2000;    // the peer's payload is all in before "deco"
 inline constexpr unsigned apres_fin_liaison = 500;
 }  // namespace pause_ms
-
-// GPIO lines in wiringPi numbering.
-namespace broche {
-inline constexpr int reveil = 0;           // module wake line, pulsed low to stop the module
-inline constexpr int mode_donnees = 2;     // high asks the module for MLDP data mode
-inline constexpr int reveil_materiel = 3;  // module hardware wake line
-}  // namespace broche

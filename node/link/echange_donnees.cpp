@@ -7,6 +7,7 @@
 #include "node/devices/adresses_i2c.h"
 #include "node/link/attente_string.h"
 #include "node/link/canal_module.h"
+#include "node/link/broches_module.h"
 #include "node/link/commandes_module.h"
 #include "node/quento.h"
 

@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "node/link/attente_string.h"
 #include "node/link/canal_module.h"
+#include "node/link/broches_module.h"
 #include "node/link/commandes_module.h"
 #include "node/quento.h"
 
