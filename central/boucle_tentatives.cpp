@@ -1,8 +1,6 @@
 #include "central/boucle_tentatives.h"
 
-#include <ctime>
-
-#include "board/board.h"
+#include "central/date_systeme.h"
 #include "central/echange_central.h"
 #include "central/ouverture_poste.h"
 #include "central/temp.h"
@@ -21,9 +19,7 @@ fin_tentative tentative() {
         return fin_tentative::echec_peripherique;
     }
 
-    const std::time_t maintenant = heure_systeme();
-    const char* date = std::ctime(&maintenant);  // null only for a year ctime cannot write
-    temp = date != nullptr ? date : "";
+    temp = date_systeme();
 
     lignes_au_depart();
     quento.ecriture_RTC(poste->horloge.valeur(), temp);

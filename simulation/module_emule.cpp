@@ -292,11 +292,8 @@ void module_emule::ligne(int broche, int niveau) {
             ligne_donnees_ = niveau;
             radio_.ligne_donnees_changee(*this);
             break;
-        case broche_module::reveil_materiel:
-            ligne_reveil_materiel_ = niveau;
-            break;
         default:
-            break;
+            break;  // the hardware wake line is not emulated: the wake line alone rules
     }
 }
 

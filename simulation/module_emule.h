@@ -43,13 +43,10 @@ public:
 
     const std::string& adresse() const { return adresse_; }
     int signal() const { return signal_; }
-    bool eveille() const { return eveille_; }
     bool disponible() const { return eveille_ && !redemarrage_; }
     bool central() const;
     bool mldp() const;
     bool ligne_donnees_haute() const { return ligne_donnees_ != 0; }
-    bool canal() const { return canal_; }
-    std::uint32_t fonctions() const { return actifs_.fonctions; }
 
     // --- From the radio ---
     void pair_entendu(const module_emule& pair);
@@ -105,7 +102,6 @@ private:
     std::uint64_t epoque_ = 0;  // moves on with each reboot or sleep: a reboot's end planned before is void
     bool canal_ = false;
     int ligne_donnees_ = 0;
-    int ligne_reveil_materiel_ = 0;
     std::string commande_;
     instant libre_vers_module_ = 0;  // when the board-to-module line is free again
     instant libre_vers_carte_ = 0;   // when the module-to-board line is free again

@@ -1,10 +1,9 @@
 #include "simulation/synchronisation_centrale.h"
 
-#include <ctime>
 #include <string>
 
-#include "board/board.h"
 #include "central/boucle_tentatives.h"
+#include "central/date_systeme.h"
 #include "central/ouverture_poste.h"
 #include "node/quento.h"
 
@@ -14,10 +13,7 @@ int synchronisation_centrale() {
         return statut_echec_peripherique;
     }
     lignes_au_depart();
-    const std::time_t maintenant = heure_systeme();
-    const char* texte = std::ctime(&maintenant);
-    const std::string date = texte != nullptr ? texte : "";
-
+    const std::string date = date_systeme();
     Quento quento;
     quento.initialisation_centrale(poste->serie.valeur());
     quento.synchronisation_C(poste->serie.valeur(), date);

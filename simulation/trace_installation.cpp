@@ -7,7 +7,6 @@
 namespace {
 constexpr int largeur_nom = 12;
 constexpr int largeur_genre = 18;
-constexpr std::string_view apres_heure = " s  ";  // decrire() puts the time first, then this
 
 // A console line as a person reads it: UTF-8 text as it is (the messages are French), control
 // characters and bytes that are no UTF-8 escaped as litteral() does.
@@ -52,22 +51,16 @@ void trace_installation::noter(std::string_view nom, std::string_view genre, std
 void trace_installation::noter(instant quand, std::string_view nom, std::string_view genre,
                                std::string_view detail) {
     char tete[64];
-    std::snprintf(tete, sizeof tete, "%11.6f s  %-*.*s %-*.*s", static_cast<double>(quand) / 1e6,
-                  largeur_nom, static_cast<int>(nom.size()), nom.data(), largeur_genre,
-                  static_cast<int>(genre.size()), genre.data());
-    sortie_ << tete << detail << '\n';
+    std::snprintf(tete, sizeof tete, "%-*.*s %-*.*s", largeur_nom, static_cast<int>(nom.size()),
+                  nom.data(), largeur_genre, static_cast<int>(genre.size()), genre.data());
+    sortie_ << heure_lisible(quand) << tete << detail << '\n';
 }
 
 void trace_installation::suivre(const std::string& nom, carte_simulee& carte) {
     carte.observer([this, nom](const entree_journal& entree) {
-        // decrire() gives the time, the kind and the detail; the board's name goes after the time.
-        const std::string ligne = decrire(entree);
-        const auto fin_heure = ligne.find(apres_heure);
-        const std::string reste = fin_heure == std::string::npos ? ligne : ligne.substr(fin_heure + apres_heure.size());
         char tete[64];
-        std::snprintf(tete, sizeof tete, "%11.6f s  %-*s ", static_cast<double>(entree.quand) / 1e6,
-                      largeur_nom, nom.c_str());
-        sortie_ << tete << reste << '\n';
+        std::snprintf(tete, sizeof tete, "%-*s ", largeur_nom, nom.c_str());
+        sortie_ << heure_lisible(entree.quand) << tete << decrire_sans_heure(entree) << '\n';
     });
 }
 

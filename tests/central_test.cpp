@@ -155,7 +155,7 @@ TEST_F(central_test, le_demarrage_suit_son_ordre_avant_le_premier_octet) {
         if (e.genre == genre_entree::envoi) {
             break;
         }
-        ordre.push_back(decrire(e).substr(15));
+        ordre.push_back(decrire_sans_heure(e));
     }
     EXPECT_EQ(ordre, (std::vector<std::string>{
                          "setup             -> 0",
@@ -234,7 +234,7 @@ TEST_F(central_test, une_tentative_ratee_rend_ses_poignees_avant_la_suivante) {
         } else if (apres_connexion && e.genre == genre_entree::setup) {
             break;
         } else if (apres_connexion) {
-            entre_deux.push_back(decrire(e).substr(15));
+            entre_deux.push_back(decrire_sans_heure(e));
         }
     }
     EXPECT_EQ(entre_deux, (std::vector<std::string>{

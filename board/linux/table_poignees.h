@@ -26,8 +26,6 @@ public:
     // Destroys the entry, which releases what it owns. False when the handle is unknown.
     bool retirer(int poignee) { return entrees_.erase(poignee) == 1; }
 
-    bool vide() const { return entrees_.empty(); }
-
 private:
     std::map<int, entree> entrees_;
 };

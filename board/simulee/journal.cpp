@@ -56,9 +56,16 @@ std::string format(const char* modele, auto... valeurs) {
 
 }  // namespace
 
-std::string decrire(const entree_journal& e) {
-    std::string ligne = format("%11.6f s  %-18s", static_cast<double>(e.quand) / 1e6,
-                               std::string(nom(e.genre)).c_str());
+std::string heure_lisible(instant quand) {
+    return format("%11.6f s  ", static_cast<double>(quand) / 1e6);
+}
+
+std::string decrire(const entree_journal& entree) {
+    return heure_lisible(entree.quand) + decrire_sans_heure(entree);
+}
+
+std::string decrire_sans_heure(const entree_journal& e) {
+    std::string ligne = format("%-18s", std::string(nom(e.genre)).c_str());
     switch (e.genre) {
         case genre_entree::setup:
             return ligne + format("-> %d", e.resultat);

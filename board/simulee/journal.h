@@ -34,8 +34,12 @@ struct entree_journal {
     std::string texte{};
 };
 
-// One line a person can read: "   3.100000 s  envoi        [5] \"sb,4\\r\"".
+// One line a person can read: "   3.100000 s  envoi             [5] \"sb,4\\r\"".
 std::string decrire(const entree_journal& entree);
+// The same line without its time: "envoi             [5] \"sb,4\\r\"".
+std::string decrire_sans_heure(const entree_journal& entree);
+// A virtual time as the lines above start: "   3.100000 s  ".
+std::string heure_lisible(instant quand);
 
 // Bytes as a C literal: printable characters as they are, \r \n \t, others as \xHH.
 std::string litteral(std::string_view octets);
