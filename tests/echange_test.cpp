@@ -14,6 +14,7 @@ class echange_test : public banc {
 protected:
     void SetUp() override {
         lignes_en_sortie();
+        carte.oublier_journal();  // each test reads the journal from the port's opening on
         port = ouvrir_port();
     }
 

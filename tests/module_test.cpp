@@ -13,6 +13,7 @@ class module_test : public banc {
 protected:
     void SetUp() override {
         lignes_en_sortie();
+        carte.oublier_journal();  // each test reads the journal from the port's opening on
         port = ouvrir_port();
     }
     int port = -1;
