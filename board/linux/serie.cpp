@@ -243,8 +243,9 @@ int lire_octet(int poignee) {
             port->fin = static_cast<std::size_t>(lus);
             return port->prendre();
         }
-        // Nothing, or EAGAIN although poll() said a byte was there: VTIME ran out, or the line
-        // answers at once (hung up, another discipline). Either way -1 comes at the deadline.
+        // Nothing (VTIME ran out, or the line answers at once: hung up, another discipline), an
+        // error, or EAGAIN although poll() said a byte was there: -1, at the deadline and no
+        // sooner.
         const bool interrompue =
             lus < 0 && (errno == EINTR || (errno == EAGAIN && !pret_selon_poll));
         if (!interrompue) {
