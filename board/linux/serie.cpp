@@ -265,6 +265,11 @@ int lire_octet(int poignee) {
     }
 }
 
+int octets_en_tampon(int poignee) {
+    const port_serie* port = ports().trouver(poignee);
+    return port == nullptr ? echec(EBADF) : static_cast<int>(port->fin - port->debut);
+}
+
 int ecrire(int poignee, std::string_view octets) {
     const port_serie* port = ports().trouver(poignee);
     if (port == nullptr) {

@@ -20,6 +20,9 @@ int fermer(int poignee);
 // error of a line that fails. -1 never comes before the time-out has passed, even on a line
 // that has hung up. Bytes that came in together are taken from the kernel in one call.
 int lire_octet(int poignee);
+// How many bytes the port has already taken from the kernel and not given yet. poll() on the
+// descriptor does not see them: a program that waits on it asks here first.
+int octets_en_tampon(int poignee);
 // Every byte of `octets`, in order, however the kernel takes them.
 int ecrire(int poignee, std::string_view octets);
 // Drops what was received and not read (the kernel's and the port's own), and what was written

@@ -174,11 +174,13 @@ TEST_F(port_serie_test, le_vidage_jette_ce_qui_attendait) {
 TEST_F(port_serie_test, un_seul_appel_au_noyau_prend_tout_ce_qui_est_arrive) {
     ecrire_maitre(pty_.maitre(), "AOK\r\nCMD\r\n");
     ASSERT_TRUE(attendre_en_entree(poignee_, 10));
+    EXPECT_EQ(serie::octets_en_tampon(poignee_), 0);
     EXPECT_EQ(serialGetchar(poignee_), 'A');
     // The other nine bytes are already the port's: the kernel holds none of them any more.
     int en_attente = -1;
     ASSERT_EQ(ioctl(poignee_, FIONREAD, &en_attente), 0);
     EXPECT_EQ(en_attente, 0);
+    EXPECT_EQ(serie::octets_en_tampon(poignee_), 9);
     std::string suite;
     for (int i = 0; i < 9; ++i) {
         suite.push_back(static_cast<char>(serialGetchar(poignee_)));
@@ -552,6 +554,7 @@ TEST(poignees_serie_test, une_poignee_inconnue_ou_fermee_est_refusee) {
         EXPECT_EQ(errno, EBADF);
         EXPECT_EQ(serie::ecrire(poignee, "x"), -1);
         EXPECT_EQ(serie::vider(poignee), -1);
+        EXPECT_EQ(serie::octets_en_tampon(poignee), -1);
         EXPECT_EQ(serie::fermer(poignee), -1);
         EXPECT_EQ(serie::changer_delai_lecture(poignee, 1), -1);
     }
