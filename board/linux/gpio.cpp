@@ -64,7 +64,7 @@ int choisir_mode(int numero, int mode) {
         return 0;
     }
     // The kernel lets one request hold a line: the old one goes before the new one is made.
-    // An input has no level to keep.
+    // Giving back an input loses no level; an output is requested at its first level.
     tenue.ligne.reset();
     tenue.sortie_voulue = sens == sens_ligne::sortie;
     if (tenue.sortie_voulue) {
