@@ -51,9 +51,9 @@ inline constexpr std::string_view entre_processus = ", ";
 inline constexpr std::string_view bus_absent =
     "absent (dtparam=i2c_arm=on dans config.txt, i2c-dev dans /etc/modules)";
 inline constexpr std::string_view bus_ne_s_ouvre_pas = "ne s'ouvre pas : ";
-inline constexpr std::string_view sans_pilote = "aucun pilote du noyau ne la tient";
-inline constexpr std::string_view pilote = "tenue par le pilote du noyau ";
-inline constexpr std::string_view pilote_anonyme = "tenue par un pilote du noyau";
+inline constexpr std::string_view sans_pilote = "aucun pilote du noyau sur l'adresse";
+inline constexpr std::string_view pilote = "adresse prise par le pilote du noyau ";
+inline constexpr std::string_view pilote_anonyme = "adresse prise par un pilote du noyau";
 inline constexpr std::string_view pilote_fin = " (retirer son dtoverlay de config.txt)";
 inline constexpr std::string_view adresse_refusee = "adresse refusée : ";
 inline constexpr std::string_view pilote_non_verifie = "pilote non vérifié";
