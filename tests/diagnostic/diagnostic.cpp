@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,35 +65,60 @@ std::vector<std::string> lignes(const std::string& texte) {
     return resultat;
 }
 
+// The lines that differ from the healthy report.
+using changements = std::vector<std::pair<ligne, std::string>>;
+
+changements ensemble(std::initializer_list<changements> parties) {
+    changements tous;
+    for (const changements& partie : parties) {
+        tous.insert(tous.end(), partie.begin(), partie.end());
+    }
+    return tous;
+}
+
 struct cas {
     const char* nom;
     std::function<void(carte_preparee&)> preparer;
-    std::vector<std::pair<ligne, std::string>> changees;  // the lines that differ from the healthy report
+    changements changees;
     int statut;
 };
 
-const std::string sans_processus = "sauté   /dev/ttyAMA0 : processus non vérifiés";
-const std::string sans_acces_port = "sauté   /dev/ttyAMA0 : accès non vérifié";
+// What an earlier failure leaves unchecked.
+const changements port_sans_suite{
+    {port_acces, "sauté   /dev/ttyAMA0 : accès non vérifié"},
+    {port_processus, "sauté   /dev/ttyAMA0 : processus non vérifiés"},
+};
+const changements puces_i2c_sautees{
+    {horloge_pilote, "sauté   I2C 0x68, puce d'horloge : pilote non vérifié"},
+    {horloge_reponse, "sauté   I2C 0x68, puce d'horloge : réponse non vérifiée"},
+    {capteur_pilote, "sauté   I2C 0x48, capteur de température : pilote non vérifié"},
+    {capteur_reponse, "sauté   I2C 0x48, capteur de température : réponse non vérifiée"},
+};
+const changements lignes_gpio_sautees{
+    {gpio17, "sauté   GPIO 17, broche 11 (réveil du module) : état non vérifié"},
+    {gpio22, "sauté   GPIO 22, broche 15 (réveil matériel du module) : état non vérifié"},
+    {gpio27, "sauté   GPIO 27, broche 13 (mode commande/données du module) : état non vérifié"},
+};
 
 const std::vector<cas> cas_carte{
     // The serial port.
     {"no /dev/ttyAMA0: the UART is not enabled",
      [](carte_preparee& c) { c.retirer("/dev/ttyAMA0"); },
-     {{port_present, "ÉCHEC   /dev/ttyAMA0 : absent (UART non activé : enable_uart=1 dans config.txt)"},
-      {port_acces, sans_acces_port},
-      {port_processus, sans_processus},
-      {groupes, "ok      groupes : membre de i2c, gpio"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{port_present, "ÉCHEC   /dev/ttyAMA0 : absent (UART non activé : enable_uart=1 dans config.txt)"}},
+         port_sans_suite,
+         changements{{groupes, "ok      groupes : membre de i2c, gpio"},
+                     {bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
     {"/dev/ttyAMA0 is not a character device",
      [](carte_preparee& c) {
          c.retirer("/dev/ttyAMA0");
          c.fichier("/dev/ttyAMA0", {}, carte_preparee::gid_dialout);
      },
-     {{port_present, "ÉCHEC   /dev/ttyAMA0 : n'est pas un périphérique de caractères"},
-      {port_acces, sans_acces_port},
-      {port_processus, sans_processus},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{port_present, "ÉCHEC   /dev/ttyAMA0 : n'est pas un périphérique de caractères"}},
+         port_sans_suite,
+         changements{{bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
     {"/dev/ttyAMA0 is refused to the caller",
      [](carte_preparee& c) { c.noyau.refus_acces["/dev/ttyAMA0"] = EACCES; },
@@ -173,12 +199,12 @@ const std::vector<cas> cas_carte{
          c.retirer("/sys/class/tty/ttyAMA0");
          c.dossier("/sys/bus/serial/devices/serial0-0");
      },
-     {{port_present, "ÉCHEC   /dev/ttyAMA0 : absent, le Bluetooth de la carte a pris le UART"},
-      {port_bluetooth, "ÉCHEC   /dev/ttyAMA0 : pris par le Bluetooth de la carte (dtoverlay=disable-bt dans config.txt)"},
-      {port_acces, sans_acces_port},
-      {port_processus, sans_processus},
-      {groupes, "ok      groupes : membre de i2c, gpio"},
-      {bilan, "Bilan : 2 échecs sur 16 vérifications."}},
+     ensemble({
+         changements{{port_present, "ÉCHEC   /dev/ttyAMA0 : absent, le Bluetooth de la carte a pris le UART"},
+                     {port_bluetooth, "ÉCHEC   /dev/ttyAMA0 : pris par le Bluetooth de la carte (dtoverlay=disable-bt dans config.txt)"}},
+         port_sans_suite,
+         changements{{groupes, "ok      groupes : membre de i2c, gpio"},
+                     {bilan, "Bilan : 2 échecs sur 16 vérifications."}}}),
      1},
     {"a serdev device on another UART (a Pi 5's Bluetooth) leaves ttyAMA0 alone",
      [](carte_preparee& c) { c.dossier("/sys/bus/serial/devices/serial0-0"); },
@@ -195,23 +221,19 @@ const std::vector<cas> cas_carte{
     // The I2C bus.
     {"no /dev/i2c-1: I2C not enabled or i2c-dev not loaded",
      [](carte_preparee& c) { c.retirer("/dev/i2c-1"); },
-     {{bus_present, "ÉCHEC   /dev/i2c-1 : absent (dtparam=i2c_arm=on dans config.txt, i2c-dev dans /etc/modules)"},
-      {bus_acces, "sauté   /dev/i2c-1 : accès non vérifié"},
-      {horloge_pilote, "sauté   I2C 0x68, puce d'horloge : pilote non vérifié"},
-      {horloge_reponse, "sauté   I2C 0x68, puce d'horloge : réponse non vérifiée"},
-      {capteur_pilote, "sauté   I2C 0x48, capteur de température : pilote non vérifié"},
-      {capteur_reponse, "sauté   I2C 0x48, capteur de température : réponse non vérifiée"},
-      {groupes, "ok      groupes : membre de dialout, gpio"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{bus_present, "ÉCHEC   /dev/i2c-1 : absent (dtparam=i2c_arm=on dans config.txt, i2c-dev dans /etc/modules)"},
+                     {bus_acces, "sauté   /dev/i2c-1 : accès non vérifié"}},
+         puces_i2c_sautees,
+         changements{{groupes, "ok      groupes : membre de dialout, gpio"},
+                     {bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
     {"/dev/i2c-1 is refused to the caller",
      [](carte_preparee& c) { c.noyau.refus_acces["/dev/i2c-1"] = EACCES; },
-     {{bus_acces, "ÉCHEC   /dev/i2c-1 : pas accessible en lecture et en écriture : Permission denied"},
-      {horloge_pilote, "sauté   I2C 0x68, puce d'horloge : pilote non vérifié"},
-      {horloge_reponse, "sauté   I2C 0x68, puce d'horloge : réponse non vérifiée"},
-      {capteur_pilote, "sauté   I2C 0x48, capteur de température : pilote non vérifié"},
-      {capteur_reponse, "sauté   I2C 0x48, capteur de température : réponse non vérifiée"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{bus_acces, "ÉCHEC   /dev/i2c-1 : pas accessible en lecture et en écriture : Permission denied"}},
+         puces_i2c_sautees,
+         changements{{bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
     {"/dev/i2c-1 cannot be opened",
      [](carte_preparee& c) {
@@ -219,12 +241,10 @@ const std::vector<cas> cas_carte{
          c.dossier("/dev/i2c-1");
          c.groupe("/dev/i2c-1", carte_preparee::gid_i2c);
      },
-     {{bus_acces, "ÉCHEC   /dev/i2c-1 : ne s'ouvre pas : Is a directory"},
-      {horloge_pilote, "sauté   I2C 0x68, puce d'horloge : pilote non vérifié"},
-      {horloge_reponse, "sauté   I2C 0x68, puce d'horloge : réponse non vérifiée"},
-      {capteur_pilote, "sauté   I2C 0x48, capteur de température : pilote non vérifié"},
-      {capteur_reponse, "sauté   I2C 0x48, capteur de température : réponse non vérifiée"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{bus_acces, "ÉCHEC   /dev/i2c-1 : ne s'ouvre pas : Is a directory"}},
+         puces_i2c_sautees,
+         changements{{bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
     {"the kernel's RTC driver has 0x68, named by sysfs, even with the bus missing",
      [](carte_preparee& c) {
@@ -276,20 +296,18 @@ const std::vector<cas> cas_carte{
          c.retirer("/dev/gpiochip0");
          c.retirer("/dev/gpiochip1");
      },
-     {{puce, "ÉCHEC   puce GPIO : aucun /dev/gpiochip*"},
-      {gpio17, "sauté   GPIO 17, broche 11 (réveil du module) : état non vérifié"},
-      {gpio22, "sauté   GPIO 22, broche 15 (réveil matériel du module) : état non vérifié"},
-      {gpio27, "sauté   GPIO 27, broche 13 (mode commande/données du module) : état non vérifié"},
-      {groupes, "ok      groupes : membre de dialout, i2c"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{puce, "ÉCHEC   puce GPIO : aucun /dev/gpiochip*"}},
+         lignes_gpio_sautees,
+         changements{{groupes, "ok      groupes : membre de dialout, i2c"},
+                     {bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
     {"chips, none of them a Pi's",
      [](carte_preparee& c) { c.noyau.puces.erase("/dev/gpiochip0"); },
-     {{puce, "ÉCHEC   puce GPIO : aucune puce de Raspberry Pi parmi les /dev/gpiochip*"},
-      {gpio17, "sauté   GPIO 17, broche 11 (réveil du module) : état non vérifié"},
-      {gpio22, "sauté   GPIO 22, broche 15 (réveil matériel du module) : état non vérifié"},
-      {gpio27, "sauté   GPIO 27, broche 13 (mode commande/données du module) : état non vérifié"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{puce, "ÉCHEC   puce GPIO : aucune puce de Raspberry Pi parmi les /dev/gpiochip*"}},
+         lignes_gpio_sautees,
+         changements{{bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
     {"chips that cannot be opened",
      [](carte_preparee& c) {
@@ -299,11 +317,10 @@ const std::vector<cas> cas_carte{
              c.groupe(chemin, carte_preparee::gid_gpio);
          }
      },
-     {{puce, "ÉCHEC   puce GPIO : les /dev/gpiochip* ne s'ouvrent pas : Is a directory"},
-      {gpio17, "sauté   GPIO 17, broche 11 (réveil du module) : état non vérifié"},
-      {gpio22, "sauté   GPIO 22, broche 15 (réveil matériel du module) : état non vérifié"},
-      {gpio27, "sauté   GPIO 27, broche 13 (mode commande/données du module) : état non vérifié"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{puce, "ÉCHEC   puce GPIO : les /dev/gpiochip* ne s'ouvrent pas : Is a directory"}},
+         lignes_gpio_sautees,
+         changements{{bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
     {"a chip without line names, known by its label",
      [](carte_preparee& c) { c.noyau.puces["/dev/gpiochip0"].noms_lignes.clear(); },
@@ -346,21 +363,16 @@ const std::vector<cas> cas_carte{
              c.retirer(chemin);
          }
      },
-     {{port_present, "ÉCHEC   /dev/ttyAMA0 : absent (UART non activé : enable_uart=1 dans config.txt)"},
-      {port_acces, sans_acces_port},
-      {port_processus, sans_processus},
-      {bus_present, "ÉCHEC   /dev/i2c-1 : absent (dtparam=i2c_arm=on dans config.txt, i2c-dev dans /etc/modules)"},
-      {bus_acces, "sauté   /dev/i2c-1 : accès non vérifié"},
-      {horloge_pilote, "sauté   I2C 0x68, puce d'horloge : pilote non vérifié"},
-      {horloge_reponse, "sauté   I2C 0x68, puce d'horloge : réponse non vérifiée"},
-      {capteur_pilote, "sauté   I2C 0x48, capteur de température : pilote non vérifié"},
-      {capteur_reponse, "sauté   I2C 0x48, capteur de température : réponse non vérifiée"},
-      {puce, "ÉCHEC   puce GPIO : aucun /dev/gpiochip*"},
-      {gpio17, "sauté   GPIO 17, broche 11 (réveil du module) : état non vérifié"},
-      {gpio22, "sauté   GPIO 22, broche 15 (réveil matériel du module) : état non vérifié"},
-      {gpio27, "sauté   GPIO 27, broche 13 (mode commande/données du module) : état non vérifié"},
-      {groupes, "sauté   groupes : non vérifiés, aucun périphérique présent"},
-      {bilan, "Bilan : 3 échecs sur 16 vérifications."}},
+     ensemble({
+         changements{{port_present, "ÉCHEC   /dev/ttyAMA0 : absent (UART non activé : enable_uart=1 dans config.txt)"}},
+         port_sans_suite,
+         changements{{bus_present, "ÉCHEC   /dev/i2c-1 : absent (dtparam=i2c_arm=on dans config.txt, i2c-dev dans /etc/modules)"},
+                     {bus_acces, "sauté   /dev/i2c-1 : accès non vérifié"}},
+         puces_i2c_sautees,
+         changements{{puce, "ÉCHEC   puce GPIO : aucun /dev/gpiochip*"}},
+         lignes_gpio_sautees,
+         changements{{groupes, "sauté   groupes : non vérifiés, aucun périphérique présent"},
+                     {bilan, "Bilan : 3 échecs sur 16 vérifications."}}}),
      1},
 };
 
