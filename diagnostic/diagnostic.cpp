@@ -19,7 +19,7 @@ int diagnostiquer(const sondes& noyau, std::ostream& sortie) {
     if (gpio.puce) {
         peripheriques.push_back(*gpio.puce);
     }
-    faites.push_back(verifier_groupes(appelant, peripheriques));
+    faites.push_back(verifier_groupes(noyau, appelant, peripheriques));
 
     for (const verification& v : faites) {
         sortie << ligne_verification(v) << '\n';

@@ -83,6 +83,7 @@ inline constexpr std::string_view mode_donnees = "mode commande/données du modu
 inline constexpr std::string_view groupes = "groupes";
 inline constexpr std::string_view groupes_root = "root, aucun n'est nécessaire";
 inline constexpr std::string_view groupes_membre = "membre de ";
+inline constexpr std::string_view groupes_inutiles = "aucun n'est nécessaire, les périphériques sont ouverts à tous";
 inline constexpr std::string_view groupes_aucun_peripherique = "non vérifiés, aucun périphérique présent";
 inline constexpr std::string_view groupes_manquants = "il manque ";
 inline constexpr std::string_view groupes_commande = " (sudo usermod -aG ";

@@ -31,7 +31,8 @@ inline constexpr std::string_view prefixe_dev = "/dev/";
 inline constexpr std::string_view classe_port = "/sys/class/tty/ttyAMA0";
 inline constexpr std::string_view port_serdev = "/sys/bus/serial/devices/serial0-0";
 // The older way, hciuart.service: a program opens the port, sets line discipline N_HCI and
-// stays, holding it. The discipline cannot be read without opening the port; the program can.
+// stays, holding it. The discipline cannot be read without opening the port; that program can
+// be seen in /proc.
 inline constexpr std::array<std::string_view, 2> attacheurs_bluetooth{"hciattach", "btattach"};
 
 // The header's I2C bus is i2c::chemin_bus; sysfs shows the driver bound to one of its addresses

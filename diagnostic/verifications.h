@@ -23,5 +23,7 @@ struct verifications_gpio {
 // The Pi's GPIO chip, then the module's three lines on it.
 verifications_gpio verifier_gpio(const sondes& noyau);
 
-// The caller against the group owning each of `peripheriques` (absolute paths).
-verification verifier_groupes(const identite& appelant, std::span<const std::string> peripheriques);
+// The caller against the group owning each of `peripheriques` (absolute paths), leaving out the
+// devices open to everyone.
+verification verifier_groupes(const sondes& noyau, const identite& appelant,
+                              std::span<const std::string> peripheriques);

@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <sstream>
 
@@ -64,13 +65,25 @@ sondes_preparees::~sondes_preparees() { noyau_courant = nullptr; }
 
 identite sondes_preparees::appelant() const { return etat_.appelant; }
 
+// The owner's bits for the owner, else the group's for a member, else the others'; root passes.
 int sondes_preparees::acces_lecture_ecriture(const std::filesystem::path& chemin) const {
-    for (const auto& [refuse, erreur] : etat_.refus_acces) {
-        if (chemin_sous_racine(refuse) == chemin) {
-            return erreur;
-        }
+    struct stat etat {};
+    if (::stat(chemin.c_str(), &etat) != 0) {
+        return errno;
     }
-    return 0;
+    const identite& qui = etat_.appelant;
+    if (qui.uid == 0) {
+        return 0;
+    }
+    mode_t lecture_ecriture = S_IROTH | S_IWOTH;
+    int decalage = 0;
+    if (etat.st_uid == qui.uid) {
+        decalage = 6;
+    } else if (std::ranges::find(qui.groupes, etat.st_gid) != qui.groupes.end()) {
+        decalage = 3;
+    }
+    lecture_ecriture <<= decalage;
+    return (etat.st_mode & lecture_ecriture) == lecture_ecriture ? 0 : EACCES;
 }
 
 int sondes_preparees::choisir_adresse(int fd, int adresse) const {
@@ -112,6 +125,9 @@ carte_preparee::carte_preparee() : racine_(arbre_.chemin()) {
     fichier("/dev/i2c-1", {}, gid_i2c);
     fichier("/dev/gpiochip0", {}, gid_gpio);
     fichier("/dev/gpiochip1", {}, gid_gpio);
+    for (const char* peripherique : {"/dev/i2c-1", "/dev/gpiochip0", "/dev/gpiochip1"}) {
+        droits(peripherique, 0660);
+    }
     noyau.puces["/dev/gpiochip0"] = puce_bcm2711();
     noyau.puces["/dev/gpiochip1"] = {"raspberrypi-exp-gpio", {"BT_ON", "WL_ON", "PWR_LED_OFF"}};
     fichier("/dev/null");
@@ -164,6 +180,7 @@ void carte_preparee::noeud_port(gid_t groupe_proprietaire) {
         return;
     }
     groupe("/dev/ttyAMA0", groupe_proprietaire);
+    droits("/dev/ttyAMA0", 0660);  // whatever the umask took from mknod's mode
 }
 
 void carte_preparee::retirer(std::string_view chemin) {
@@ -175,6 +192,12 @@ void carte_preparee::groupe(std::string_view chemin, gid_t groupe_proprietaire) 
     if (lchown(sous_arbre(chemin).c_str(), static_cast<uid_t>(-1), groupe_proprietaire) != 0 &&
         groupe_proprietaire != getegid()) {
         prete_ = false;  // only root gives a file to another group than its own
+    }
+}
+
+void carte_preparee::droits(std::string_view chemin, mode_t mode) {
+    if (chmod(sous_arbre(chemin).c_str(), mode) != 0) {
+        prete_ = false;
     }
 }
 

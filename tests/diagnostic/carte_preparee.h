@@ -14,10 +14,10 @@
 #include "diagnostic/sondes.h"
 #include "tests/linux/outils.h"
 
-// What the kernel answers, by the board's own paths ("/dev/gpiochip0").
+// What the kernel answers, by the board's own paths ("/dev/gpiochip0"). Access is judged as the
+// kernel judges it, from the caller's identity and the prepared file's owner, group and mode.
 struct etat_noyau {
     identite appelant;
-    std::map<std::string, int> refus_acces;             // path: errno of access()
     std::map<int, int> refus_adresse;                   // I2C address: errno of I2C_SLAVE
     std::map<int, int> silences;                        // I2C address: errno of the read
     std::map<std::string, description_puce> puces;      // chips that answer the chip ioctls
@@ -62,6 +62,7 @@ public:
     void noeud_port(gid_t groupe = gid_dialout);                           // /dev/ttyAMA0
     void retirer(std::string_view chemin);
     void groupe(std::string_view chemin, gid_t groupe);
+    void droits(std::string_view chemin, mode_t mode);
 
     // A process with a descriptor open on `noeud` (a path of the board).
     void processus(int pid, std::string_view nom, std::string_view noeud);

@@ -120,8 +120,8 @@ const std::vector<cas> cas_carte{
          port_sans_suite,
          changements{{bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
-    {"/dev/ttyAMA0 is refused to the caller",
-     [](carte_preparee& c) { c.noyau.refus_acces["/dev/ttyAMA0"] = EACCES; },
+    {"/dev/ttyAMA0 lets only its owner in",
+     [](carte_preparee& c) { c.droits("/dev/ttyAMA0", 0600); },
      {{port_acces, "ÉCHEC   /dev/ttyAMA0 : pas accessible en lecture et en écriture : Permission denied"},
       {bilan, "Bilan : 1 échec sur 16 vérifications."}},
      1},
@@ -228,8 +228,8 @@ const std::vector<cas> cas_carte{
          changements{{groupes, "ok      groupes : membre de dialout, gpio"},
                      {bilan, "Bilan : 1 échec sur 16 vérifications."}}}),
      1},
-    {"/dev/i2c-1 is refused to the caller",
-     [](carte_preparee& c) { c.noyau.refus_acces["/dev/i2c-1"] = EACCES; },
+    {"/dev/i2c-1 lets only its owner in",
+     [](carte_preparee& c) { c.droits("/dev/i2c-1", 0600); },
      ensemble({
          changements{{bus_acces, "ÉCHEC   /dev/i2c-1 : pas accessible en lecture et en écriture : Permission denied"}},
          puces_i2c_sautees,
@@ -240,6 +240,7 @@ const std::vector<cas> cas_carte{
          c.retirer("/dev/i2c-1");
          c.dossier("/dev/i2c-1");
          c.groupe("/dev/i2c-1", carte_preparee::gid_i2c);
+         c.droits("/dev/i2c-1", 0770);
      },
      ensemble({
          changements{{bus_acces, "ÉCHEC   /dev/i2c-1 : ne s'ouvre pas : Is a directory"}},
@@ -345,18 +346,41 @@ const std::vector<cas> cas_carte{
     // The caller's groups.
     {"not in the i2c and gpio groups",
      [](carte_preparee& c) { c.noyau.appelant.groupes = {carte_preparee::uid_pi, carte_preparee::gid_dialout}; },
-     {{groupes, "ÉCHEC   groupes : il manque i2c, gpio (sudo usermod -aG i2c,gpio \"$USER\", puis se reconnecter)"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{bus_acces, "ÉCHEC   /dev/i2c-1 : pas accessible en lecture et en écriture : Permission denied"}},
+         puces_i2c_sautees,
+         changements{{groupes, "ÉCHEC   groupes : il manque i2c, gpio (sudo usermod -aG i2c,gpio \"$USER\", puis se reconnecter)"},
+                     {bilan, "Bilan : 2 échecs sur 16 vérifications."}}}),
      1},
     {"a device of a group /etc/group does not name, and one left to root's group",
      [](carte_preparee& c) {
          c.groupe("/dev/ttyAMA0", 4242);
          c.groupe("/dev/i2c-1", 0);
      },
-     {{groupes, "ÉCHEC   groupes : il manque 4242 (sudo usermod -aG 4242 \"$USER\", puis se reconnecter) ; "
-                "/dev/i2c-1 n'appartient qu'au groupe root"},
-      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     ensemble({
+         changements{{port_acces, "ÉCHEC   /dev/ttyAMA0 : pas accessible en lecture et en écriture : Permission denied"},
+                     {bus_acces, "ÉCHEC   /dev/i2c-1 : pas accessible en lecture et en écriture : Permission denied"}},
+         puces_i2c_sautees,
+         changements{{groupes, "ÉCHEC   groupes : il manque 4242 (sudo usermod -aG 4242 \"$USER\", puis se reconnecter) ; "
+                               "/dev/i2c-1 n'appartient qu'au groupe root"},
+                     {bilan, "Bilan : 3 échecs sur 16 vérifications."}}}),
      1},
+    {"a device open to everyone needs no group",
+     [](carte_preparee& c) {
+         c.groupe("/dev/i2c-1", 0);
+         c.droits("/dev/i2c-1", 0666);
+     },
+     {{groupes, "ok      groupes : membre de dialout, gpio"}},
+     0},
+    {"devices all open to everyone",
+     [](carte_preparee& c) {
+         c.noyau.appelant.groupes = {carte_preparee::uid_pi};
+         for (const char* chemin : {"/dev/ttyAMA0", "/dev/i2c-1", "/dev/gpiochip0"}) {
+             c.droits(chemin, 0666);
+         }
+     },
+     {{groupes, "ok      groupes : aucun n'est nécessaire, les périphériques sont ouverts à tous"}},
+     0},
     {"no device at all to compare the groups with",
      [](carte_preparee& c) {
          for (const char* chemin : {"/dev/ttyAMA0", "/dev/i2c-1", "/dev/gpiochip0", "/dev/gpiochip1"}) {
