@@ -59,9 +59,8 @@ std::string dernier_element(std::string_view chemin) {
 }
 
 bool existe(std::string_view chemin) {
-    std::error_code erreur;
-    return std::filesystem::symlink_status(chemin_sous_racine(chemin), erreur).type() !=
-           std::filesystem::file_type::not_found;
+    struct stat etat {};
+    return ::lstat(chemin_sous_racine(chemin).c_str(), &etat) == 0;
 }
 
 // stat() on /proc/PID/fd/N follows the kernel's link to the open file itself, whatever name it
