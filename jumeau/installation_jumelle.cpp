@@ -24,6 +24,10 @@ constexpr const char* nom_jumeau = "jumeau";
 // the program drives them to.
 constexpr int lignes_centrales[] = {broche::reveil, broche::reveil_materiel, broche::mode_donnees};
 
+// Once the peer's program has ended, what the modules are still printing (the central's
+// "Connection End" after the peer's "k") has this long to reach the line before the run ends.
+constexpr instant derniers_octets = millisecondes(100);
+
 void signaler(int evenement) {
     const std::uint64_t un = 1;
     [[maybe_unused]] const ssize_t ecrit = ::write(evenement, &un, sizeof un);
@@ -121,6 +125,7 @@ void installation_jumelle::programme_pair() {
                           : scenario_.pair_muet                                     ? conduite_peripherique::muet
                                                                                     : conduite_peripherique::donnees;
     const int statut = programme_peripherique(conduite);
+    ordo_.attendre(ordo_.maintenant() + derniers_octets, [] { return false; });
     {
         const std::lock_guard garde(etat_);
         statut_pair_ = statut;
