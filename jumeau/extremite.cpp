@@ -24,20 +24,19 @@ bool rendre_non_bloquant(int fd) {
     return drapeaux >= 0 && ::fcntl(fd, F_SETFL, drapeaux | O_NONBLOCK) == 0;
 }
 
-enum class pret { ligne, arret, erreur };
-
-// Waits until `fd` has `evenements` (or a hang-up or error to report), or `arret` is readable.
-pret attendre(int fd, short evenements, int arret) {
+// Waits until `fd` has `evenements` (or a hang-up or error to report): nothing then. Or the
+// stop descriptor came first, or poll() failed.
+std::optional<extremite::issue> attendre(int fd, short evenements, int arret) {
     pollfd surveilles[2] = {{fd, evenements, 0}, {arret, POLLIN, 0}};
-    for (;;) {
-        if (::poll(surveilles, 2, sans_limite) >= 0) {
-            break;
-        }
+    while (::poll(surveilles, 2, sans_limite) < 0) {
         if (errno != EINTR) {
-            return pret::erreur;
+            return extremite::issue::erreur;
         }
     }
-    return surveilles[1].revents != 0 ? pret::arret : pret::ligne;
+    if (surveilles[1].revents != 0) {
+        return extremite::issue::arretee;
+    }
+    return std::nullopt;
 }
 
 bool adresse_prise(const std::string& chemin, sockaddr_un& adresse) {
@@ -172,13 +171,8 @@ extremite::issue extremite::attendre_connexion(int arret) {
         return issue::faite;
     }
     for (;;) {
-        switch (attendre(ecoute_.valeur(), POLLIN, arret)) {
-            case pret::arret:
-                return issue::arretee;
-            case pret::erreur:
-                return issue::erreur;
-            case pret::ligne:
-                break;
+        if (const auto fin = attendre(ecoute_.valeur(), POLLIN, arret)) {
+            return *fin;
         }
         descripteur venue(::accept4(ecoute_.valeur(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (venue.valide()) {
@@ -208,16 +202,12 @@ extremite::issue extremite::lire(std::string& recus, int arret) {
         }
         if (errno == EIO) {
             return issue::fermee;  // the other side of a pseudo-terminal has closed
-        } else if (errno != EINTR && errno != EAGAIN) {
+        }
+        if (errno != EINTR && errno != EAGAIN) {
             return issue::erreur;
         }
-        switch (attendre(fd, POLLIN, arret)) {
-            case pret::arret:
-                return issue::arretee;
-            case pret::erreur:
-                return issue::erreur;
-            case pret::ligne:
-                break;
+        if (const auto fin = attendre(fd, POLLIN, arret)) {
+            return *fin;
         }
     }
 }
@@ -232,21 +222,17 @@ extremite::issue extremite::ecrire(std::string_view octets, int arret) {
             octets.remove_prefix(static_cast<std::size_t>(ecrits));
             continue;
         }
-        if (ecrits < 0 && (errno == EPIPE || errno == ECONNRESET || errno == EIO)) {
+        if (ecrits == 0 || errno == EPIPE || errno == ECONNRESET || errno == EIO) {
             return issue::fermee;
         }
-        if (ecrits < 0 && errno != EINTR && errno != EAGAIN) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
             return issue::erreur;
         }
-        if (ecrits < 0 && errno == EAGAIN) {
-            switch (attendre(fd, POLLOUT, arret)) {
-                case pret::arret:
-                    return issue::arretee;
-                case pret::erreur:
-                    return issue::erreur;
-                case pret::ligne:
-                    break;
-            }
+        if (const auto fin = attendre(fd, POLLOUT, arret)) {  // the kernel's buffer is full
+            return *fin;
         }
     }
     return issue::faite;

@@ -103,17 +103,8 @@ void installation_jumelle::programme_ligne() {
             continue;  // ten quiet seconds
         }
         const char c = static_cast<char>(octet);
-        switch (ligne_.ecrire(std::string_view(&c, 1), arret_.valeur())) {
-            case extremite::issue::faite:
-                break;
-            case extremite::issue::arretee:
-                return;
-            case extremite::issue::fermee:
-                terminer(fin::ligne_fermee);
-                return;
-            case extremite::issue::erreur:
-                terminer(fin::ligne_en_erreur, errno);
-                return;
+        if (!suivre(ligne_.ecrire(std::string_view(&c, 1), arret_.valeur()))) {
+            return;
         }
     }
 }
@@ -137,17 +128,8 @@ void installation_jumelle::programme_pair() {
 void installation_jumelle::lecture_ligne() {
     for (;;) {
         std::string recus;
-        switch (ligne_.lire(recus, arret_.valeur())) {
-            case extremite::issue::faite:
-                break;
-            case extremite::issue::arretee:
-                return;
-            case extremite::issue::fermee:
-                terminer(fin::ligne_fermee);
-                return;
-            case extremite::issue::erreur:
-                terminer(fin::ligne_en_erreur, errno);
-                return;
+        if (!suivre(ligne_.lire(recus, arret_.valeur()))) {
+            return;
         }
         const ordonnanceur_temps_reel::acces monde(ordo_);
         if (trace_) {
@@ -155,6 +137,22 @@ void installation_jumelle::lecture_ligne() {
         }
         module_central_->recu(recus);
     }
+}
+
+bool installation_jumelle::suivre(extremite::issue issue) {
+    switch (issue) {
+        case extremite::issue::faite:
+            return true;
+        case extremite::issue::arretee:
+            break;
+        case extremite::issue::fermee:
+            terminer(fin::ligne_fermee);
+            break;
+        case extremite::issue::erreur:
+            terminer(fin::ligne_en_erreur, errno);
+            break;
+    }
+    return false;
 }
 
 void installation_jumelle::terminer(fin pourquoi, int numero_erreur) {

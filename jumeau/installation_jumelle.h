@@ -63,6 +63,8 @@ public:
 
 private:
     void terminer(fin pourquoi, int numero_erreur = 0);
+    // Whether the line goes on after what a read or a write gave; if not, why the run ends.
+    bool suivre(extremite::issue issue);
     void programme_ligne();
     void programme_pair();
     void lecture_ligne();
