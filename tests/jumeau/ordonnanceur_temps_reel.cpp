@@ -26,11 +26,15 @@ TEST(ordonnanceur_temps_reel_test, les_evenements_passent_a_leurs_instants_dans_
     const auto noter = [&](std::string quoi, instant quand) {
         ordo.planifier(quand, [&, quoi, quand] { faits.push_back({quoi, quand, ordo.maintenant()}); });
     };
-    noter("trois", t0 + millisecondes(3));
-    noter("un", t0 + millisecondes(1));
-    noter("deux a", t0 + millisecondes(2));
-    noter("deux b", t0 + millisecondes(2));
-    noter("passe", t0 - millisecondes(5));  // already past: at once, before the others
+    {
+        // Planned all at once, well ahead of their instants, however slow the machine.
+        const ordonnanceur_temps_reel::acces monde(ordo);
+        noter("trois", t0 + millisecondes(300));
+        noter("un", t0 + millisecondes(100));
+        noter("deux a", t0 + millisecondes(200));
+        noter("deux b", t0 + millisecondes(200));
+        noter("passe", t0 - millisecondes(5));  // already past: at once, before the others
+    }
 
     ordo.attendre(t0 + garde_fou, [&] { return faits.size() == 5; });
 
