@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -255,6 +256,11 @@ TEST_F(extremite_test, un_terminal_est_ouvert_brut_puis_rendu_comme_il_etait) {
 
     termios apres{};
     ASSERT_EQ(::tcgetattr(temoin.valeur(), &apres), 0);
+    int exclusive = -1;
+    if (!sous_emulateur) {
+        ASSERT_EQ(::ioctl(temoin.valeur(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << "held exclusively while open, given back open to all";
+    }
     EXPECT_EQ(apres.c_lflag, avant.c_lflag);
     EXPECT_EQ(apres.c_iflag, avant.c_iflag);
     EXPECT_EQ(apres.c_oflag, avant.c_oflag);
