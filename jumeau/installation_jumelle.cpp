@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "board/board.h"
+#include "board/simulee/capteur_emule.h"
 #include "board/simulee/journal.h"
 #include "central/ouverture_poste.h"
 #include "node/devices/adresses_i2c.h"
@@ -115,12 +115,8 @@ void installation_jumelle::programme_pair() {
     const auto conduite = scenario_.echange == echange_installation::synchronisation ? conduite_peripherique::synchronisation
                           : scenario_.pair_muet                                     ? conduite_peripherique::muet
                                                                                     : conduite_peripherique::donnees;
-    const int statut = programme_peripherique(conduite);
+    programme_peripherique(conduite);  // its devices are all there: it cannot fail to open one
     ordo_.attendre(ordo_.maintenant() + derniers_octets, [] { return false; });
-    {
-        const std::lock_guard garde(etat_);
-        statut_pair_ = statut;
-    }
     terminer(fin::pair_termine);
 }
 
@@ -175,11 +171,6 @@ std::optional<installation_jumelle::fin> installation_jumelle::fin_atteinte() co
 int installation_jumelle::erreur_ligne() const {
     const std::lock_guard garde(etat_);
     return erreur_ligne_;
-}
-
-std::optional<int> installation_jumelle::statut_pair() const {
-    const std::lock_guard garde(etat_);
-    return statut_pair_;
 }
 
 void installation_jumelle::arreter(const std::string& pourquoi) {

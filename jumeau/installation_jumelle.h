@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "board/linux/descripteur.h"
-#include "board/simulee/capteur_emule.h"
 #include "board/simulee/carte_simulee.h"
 #include "board/simulee/horloge_temps_reel.h"
 #include "board/simulee/ordonnanceur_temps_reel.h"
@@ -57,10 +56,6 @@ public:
     // Stops the line and the programs; the trace's last line says `pourquoi`. Once only.
     void arreter(const std::string& pourquoi);
 
-    std::optional<int> statut_pair() const;
-    console_carte& console_pair() { return console_peripherique_; }
-    horloge_temps_reel* horloge_pair() { return horloge_peripherique_.get(); }
-
 private:
     void terminer(fin pourquoi, int numero_erreur = 0);
     // Whether the line goes on after what a read or a write gave; if not, why the run ends.
@@ -91,8 +86,7 @@ private:
     std::thread lecteur_;
     bool arretee_ = false;
 
-    mutable std::mutex etat_;  // what follows is set by the programs and the line's reader
+    mutable std::mutex etat_;  // how the run ended: set by the programs or the line's reader
     std::optional<fin> fin_;
     int erreur_ligne_ = 0;
-    std::optional<int> statut_pair_;
 };
