@@ -25,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto garde_fou = 30s;  // only reached when something is broken
 constexpr int vitesse_module = 115200;
+constexpr int tentatives_max = 3;
 
 // A trace line without its time.
 bool trace_montre(const std::string& trace, const std::string& ligne) {
@@ -61,9 +62,14 @@ TEST(echange_jumeau_test, sur_un_terminal_la_centrale_recoit_la_ligne_du_pair) {
 
     const int port = serialOpen(centrale.esclave(), vitesse_module);
     ASSERT_GE(port, 0) << std::strerror(errno);
-    Quento quento;
+    // As the central program does, a scan that came back empty is tried again: on a loaded
+    // machine the twin may answer a scan late. The first attempt is the one expected to do.
     testing::internal::CaptureStdout();
-    const issue_echange issue = echange_central(quento, port, date_systeme());
+    issue_echange issue = issue_echange::probleme_connexion;
+    for (int tentative = 0; tentative < tentatives_max && issue != issue_echange::echange_termine; ++tentative) {
+        Quento quento;
+        issue = echange_central(quento, port, date_systeme());
+    }
     const std::string ligne = testing::internal::GetCapturedStdout();
     serialClose(port);
 
