@@ -25,7 +25,7 @@ puces_simulees=0                   # the SoC's own pin controller
 console=ttyS1                      # the mini UART
 port_invite=ttyAMA0                # the PL011
 
-cas=(i2c_absent marche retard port_quento)
+cas=(i2c_absent capteur_pris port_absent marche retard port_exclusif port_quento raccroche)
 
 # The first serial port is the PL011 (the module's line), the second the mini UART (console).
 # The guest cannot switch the board off: the harness ends QEMU once the end marker is seen.
