@@ -30,7 +30,8 @@ cas=(i2c_absent capteur_pris port_absent marche retard port_exclusif port_quento
 # The first serial port is the PL011 (the module's line), the second the mini UART (console).
 # The guest cannot switch the board off: the harness ends QEMU once the end marker is seen.
 commande_qemu() {  # $1 kernel, $2 initramfs, $3 command line, $4 the twin's socket
-    qemu-system-aarch64 -M raspi3b -accel tcg,thread=single -display none -monitor none \
+    # exec: the harness ends QEMU by the id of the process that runs this
+    exec qemu-system-aarch64 -M raspi3b -accel tcg,thread=single -display none -monitor none \
         -kernel "$1" -dtb "$arbre_modifie" -initrd "$2" -append "$3" \
         -chardev socket,id=module,path="$4",reconnect=1 -serial chardev:module \
         -chardev stdio,id=console,signal=off -serial chardev:console

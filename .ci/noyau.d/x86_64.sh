@@ -28,7 +28,8 @@ cas=(i2c_absent capteur_pris gpio_absent gpio_autre port_absent marche retard po
 
 # The emulated machine: the first serial port carries the console, the second the module's line.
 commande_qemu() {  # $1 kernel, $2 initramfs, $3 command line, $4 the twin's socket
-    qemu-system-x86_64 -M pc -accel tcg -smp 1 -m 256 -display none -monitor none -no-reboot \
+    # exec: the harness ends QEMU by the id of the process that runs this
+    exec qemu-system-x86_64 -M pc -accel tcg -smp 1 -m 256 -display none -monitor none -no-reboot \
         -kernel "$1" -initrd "$2" -append "$3" \
         -chardev stdio,id=console,signal=off -serial chardev:console \
         -chardev socket,id=module,path="$4",reconnect=1 -serial chardev:module
