@@ -34,7 +34,8 @@
 // The fuzz input, read from the front; past its end every byte reads as 0.
 class entree_fuzz {
 public:
-    entree_fuzz(const std::uint8_t* donnees, std::size_t taille) : donnees_(donnees), reste_(taille) {}
+    entree_fuzz(const std::uint8_t* donnees, std::size_t taille)
+        : donnees_(donnees), reste_(taille) {}
 
     bool vide() const { return reste_ == 0; }
     std::size_t reste() const { return reste_; }
@@ -68,7 +69,8 @@ private:
 class console_gardee {
 public:
     console_gardee()
-        : ancienne_sortie_(std::cout.rdbuf(sortie_.rdbuf())), ancienne_erreur_(std::cerr.rdbuf(erreur_.rdbuf())) {}
+        : ancienne_sortie_(std::cout.rdbuf(sortie_.rdbuf())),
+          ancienne_erreur_(std::cerr.rdbuf(erreur_.rdbuf())) {}
     ~console_gardee() {
         std::cout.rdbuf(ancienne_sortie_);
         std::cerr.rdbuf(ancienne_erreur_);
@@ -202,7 +204,8 @@ private:
 // for the first character drops anything else and starts again after a time-out; a mismatch or
 // a time-out in the rest drops the bytes read so far and starts the hunt again after them.
 // Returns where the wait ends (just after its last read), or npos if the reads never show it.
-inline std::size_t fin_attente(const std::vector<int>& lues, std::size_t debut, std::string_view attendu) {
+inline std::size_t fin_attente(const std::vector<int>& lues, std::size_t debut,
+                               std::string_view attendu) {
     if (attendu.empty()) {
         return debut;
     }
@@ -245,7 +248,8 @@ inline std::string jusqu_au_premier_zero(const std::string& octets) {
 }
 
 // (register, value) of every register write to the device at `adresse`, in order.
-inline std::vector<std::pair<int, int>> ecritures_registres(const carte_simulee& carte, int adresse) {
+inline std::vector<std::pair<int, int>> ecritures_registres(const carte_simulee& carte,
+                                                            int adresse) {
     std::vector<std::pair<int, int>> resultat;
     for (const auto& e : carte.journal()) {
         if (e.genre == genre_entree::ecriture_registre && e.numero == adresse) {

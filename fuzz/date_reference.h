@@ -17,9 +17,13 @@ using registres_date = std::array<int, 7>;  // registers 0-6: s, min, h, weekday
 
 namespace reference_date {
 
-inline int bcd(int valeur) { return (valeur / 10) << 4 | (valeur % 10); }
+inline int bcd(int valeur) {
+    return (valeur / 10) << 4 | (valeur % 10);
+}
 
-inline bool chiffre(char c) { return c >= '0' && c <= '9'; }
+inline bool chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // 1-based index of `nom` among the three-letter `noms`, 0 if absent.
 inline int rang(std::string_view noms, std::string_view nom) {

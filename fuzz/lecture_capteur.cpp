@@ -24,7 +24,8 @@ namespace {
 // A sensor that sends the input's two bytes, or does not acknowledge.
 class capteur_capricieux final : public peripherique_i2c {
 public:
-    capteur_capricieux(int premier, int second, bool echec) : premier_(premier), second_(second), echec_(echec) {}
+    capteur_capricieux(int premier, int second, bool echec)
+        : premier_(premier), second_(second), echec_(echec) {}
 
     int lire_octet(int registre) override {
         if (echec_ || registre < 0 || registre > 1) {

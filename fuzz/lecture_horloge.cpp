@@ -43,7 +43,7 @@ private:
 };
 
 std::string date_attendue(const std::array<int, 7>& r) {
-    static const std::array<const char*, 8> noms{"",      "Lundi",    "mardi",   "Mercredi",
+    static const std::array<const char*, 8> noms{"",      "Lundi",    "mardi",  "Mercredi",
                                                  "Jeudi", "Vendredi", "Samedi", "Dimanche"};
     const auto dec = [&](int i) { return std::to_string((r[i] >> 4) * 10 + (r[i] & 0x0F)); };
     const int heures = (r[2] & 0x0F) + ((r[2] >> 5) & 1) * 20 + ((r[2] >> 4) & 1) * 10;

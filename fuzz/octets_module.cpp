@@ -90,7 +90,8 @@ void peripherique(banc_fuzz& banc, int serie, const std::string& charge) {
     EXIGER(trafic.prendre_vidage());
     EXIGER(trafic.fini());
 
-    EXIGER(ecritures_registres(banc.carte, banc_fuzz::adresse_horloge) == ecritures_attendues(date));
+    EXIGER(ecritures_registres(banc.carte, banc_fuzz::adresse_horloge) ==
+           ecritures_attendues(date));
     const auto ouvertures = banc.carte.entrees(genre_entree::ouverture_i2c);
     const auto fermetures = banc.carte.entrees(genre_entree::fermeture_i2c);
     EXIGER(ouvertures.size() == 1 && ouvertures[0].numero == banc_fuzz::adresse_horloge);
@@ -100,7 +101,8 @@ void peripherique(banc_fuzz& banc, int serie, const std::string& charge) {
            "reboot\nreboot effectuer\nattente de la connexion au module centrale\n"
            "Connecté au module centrale\nMLDP actif\n" +
                date + "\nMLDP désactivé\nArret du module\nTerminer\n");
-    EXIGER(niveaux(banc.carte) == (std::vector<std::pair<int, int>>{{2, 1}, {2, 0}, {0, 0}, {0, 1}}));
+    EXIGER(niveaux(banc.carte) ==
+           (std::vector<std::pair<int, int>>{{2, 1}, {2, 0}, {0, 0}, {0, 1}}));
 }
 
 void synchronisation_c(banc_fuzz& banc, int serie) {
@@ -132,7 +134,8 @@ void synchronisation_p(banc_fuzz& banc, int serie) {
     EXIGER(trafic.prendre_vidage());
     EXIGER(trafic.fini());
 
-    EXIGER(ecritures_registres(banc.carte, banc_fuzz::adresse_horloge) == ecritures_attendues(recue));
+    EXIGER(ecritures_registres(banc.carte, banc_fuzz::adresse_horloge) ==
+           ecritures_attendues(recue));
     EXIGER(banc.console.sortie() == "Synchronisation en cour\n");
     EXIGER(niveaux(banc.carte) == (std::vector<std::pair<int, int>>{{2, 1}, {2, 0}}));
     EXIGER(banc.carte.descripteurs_ouverts() == 2);
@@ -156,10 +159,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     banc.scripter_module(entree, silence);
 
     switch (choix) {
-        case dialogue::centrale: centrale(banc, serie); break;
-        case dialogue::peripherique: peripherique(banc, serie, charge); break;
-        case dialogue::synchronisation_c: synchronisation_c(banc, serie); break;
-        case dialogue::synchronisation_p: synchronisation_p(banc, serie); break;
+        case dialogue::centrale:
+            centrale(banc, serie);
+            break;
+        case dialogue::peripherique:
+            peripherique(banc, serie, charge);
+            break;
+        case dialogue::synchronisation_c:
+            synchronisation_c(banc, serie);
+            break;
+        case dialogue::synchronisation_p:
+            synchronisation_p(banc, serie);
+            break;
     }
     serialClose(serie);
     EXIGER(banc.carte.descripteurs_ouverts() == 0);

@@ -19,7 +19,8 @@ bool rejouer(const std::filesystem::path& fichier) {
         std::fprintf(stderr, "rejeu : impossible de lire %s\n", fichier.c_str());
         return false;
     }
-    const std::vector<char> octets{std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
+    const std::vector<char> octets{std::istreambuf_iterator<char>(flux),
+                                   std::istreambuf_iterator<char>()};
     std::fprintf(stderr, "rejeu : %s (%zu octets)\n", fichier.c_str(), octets.size());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size());
     return true;

@@ -51,7 +51,8 @@ std::string message_attendu(const pannes& p) {
     if (p.wiringpi) {
         return std::string("Impossible de démarrer wirinPi. Erreur : ") + std::strerror(EACCES);
     }
-    return std::string("Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : ") + std::strerror(ENOENT);
+    return std::string("Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : ") +
+           std::strerror(ENOENT);
 }
 
 // Watches the journal as the program runs: the handles open at every step, and each attempt's
@@ -121,10 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     banc_fuzz banc;
     banc.carte.regler_heure_depart(static_cast<std::time_t>(
         static_cast<std::uint64_t>(carte_simulee::heure_depart_defaut) ^ decalage));
-    if (p.wiringpi) banc.carte.echec_wiringpi(EACCES);
-    if (p.horloge) banc.carte.echec_ouverture_i2c(banc_fuzz::adresse_horloge, ENOENT);
-    if (p.capteur) banc.carte.echec_ouverture_i2c(banc_fuzz::adresse_capteur, EBUSY);
-    if (p.port) banc.carte.echec_port_serie(ENOENT);
+    if (p.wiringpi) {
+        banc.carte.echec_wiringpi(EACCES);
+    }
+    if (p.horloge) {
+        banc.carte.echec_ouverture_i2c(banc_fuzz::adresse_horloge, ENOENT);
+    }
+    if (p.capteur) {
+        banc.carte.echec_ouverture_i2c(banc_fuzz::adresse_capteur, EBUSY);
+    }
+    if (p.port) {
+        banc.carte.echec_port_serie(ENOENT);
+    }
     surveillant veille(banc.carte);
     banc.scripter_module(entree, silence);
 
@@ -150,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     std::vector<std::size_t> debuts;
     const auto& journal = banc.carte.journal();
     for (std::size_t i = 0; i < journal.size(); ++i) {
-        if (journal[i].genre == genre_entree::ouverture_serie) debuts.push_back(i);
+        if (journal[i].genre == genre_entree::ouverture_serie) {
+            debuts.push_back(i);
+        }
     }
     debuts.push_back(journal.size());
     for (std::size_t t = 0; t + 1 < debuts.size(); ++t) {
@@ -166,8 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
             const std::string fin_ligne = "\t" + rapport.substr(0, 12) + "\n";
             EXIGER(sortie.starts_with(charge + "\t") && sortie.ends_with(fin_ligne));
             EXIGER(sortie.size() >= charge.size() + 1 + fin_ligne.size());
-            EXIGER(entier_decimal(sortie.substr(charge.size() + 1,
-                                                sortie.size() - charge.size() - 1 - fin_ligne.size())));
+            EXIGER(entier_decimal(sortie.substr(
+                charge.size() + 1, sortie.size() - charge.size() - 1 - fin_ligne.size())));
         }
         EXIGER(trafic.fini());
     }
