@@ -4,8 +4,8 @@
 //
 // Input: one byte of faults (when its upper four bits are all set, bits 0-3 fail wiringPi, the
 // clock chip, the sensor and the port), one byte of seconds the module stays silent after its
-// scripted bytes, eight bytes (little-endian) XORed into the board's start time, then chunks of
-// [gap][length][bytes] (fuzz/banc_fuzz.h). At most 20 attempts run.
+// scripted bytes, eight bytes (little-endian, the top two bits dropped) XORed into the board's
+// start time, then chunks of [gap][length][bytes] (fuzz/banc_fuzz.h). At most 20 attempts run.
 //
 // Properties, checked on every input:
 // - no crash, no sanitizer report, the loop ends in virtual time;
@@ -114,14 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const pannes p{avec_pannes && (octet_pannes & 1) != 0, avec_pannes && (octet_pannes & 2) != 0,
                    avec_pannes && (octet_pannes & 4) != 0, avec_pannes && (octet_pannes & 8) != 0};
     const instant silence = secondes(entree.octet());
-    std::uint64_t decalage = 0;
+    std::uint64_t mot = 0;
     for (int i = 0; i < 8; ++i) {
-        decalage |= static_cast<std::uint64_t>(entree.octet()) << (8 * i);
+        mot |= static_cast<std::uint64_t>(entree.octet()) << (8 * i);
     }
+    // Sign-extended from bit 61: times up to about 7e10 years either way, far beyond what ctime
+    // can write, yet far enough from the ends of time_t that the board's clock never overflows.
+    const auto decalage = static_cast<std::int64_t>(mot << 2) >> 2;
 
     banc_fuzz banc;
-    banc.carte.regler_heure_depart(static_cast<std::time_t>(
-        static_cast<std::uint64_t>(carte_simulee::heure_depart_defaut) ^ decalage));
+    banc.carte.regler_heure_depart(carte_simulee::heure_depart_defaut ^ decalage);
     if (p.wiringpi) {
         banc.carte.echec_wiringpi(EACCES);
     }
