@@ -30,6 +30,7 @@
 
 #include "fuzz/banc_fuzz.h"
 #include "fuzz/date_reference.h"
+#include "node/link/broches_module.h"
 #include "node/quento.h"
 
 namespace {
@@ -40,10 +41,11 @@ const std::string date_centrale = "Mon Sep  5 14:03:07 2016\n";
 enum class dialogue : std::uint8_t { centrale, peripherique, synchronisation_c, synchronisation_p };
 constexpr std::uint8_t nombre_dialogues = 4;
 
-// The levels driven, (pin, level), in order.
+// The levels driven, (pin, level), in order; each on a line the node made an output.
 std::vector<std::pair<int, int>> niveaux(const carte_simulee& carte) {
     std::vector<std::pair<int, int>> resultat;
     for (const auto& e : carte.entrees(genre_entree::niveau_broche)) {
+        EXIGER(e.resultat == 0);
         resultat.emplace_back(e.numero, e.valeur);
     }
     return resultat;
@@ -154,6 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     }
 
     banc_fuzz banc;
+    // The lines a node makes outputs at its start: both wake lines and the data-mode line.
+    for (const int broche : {broche::reveil, broche::reveil_materiel, broche::mode_donnees}) {
+        pinMode(broche, mode_sortie);
+    }
     const int serie = banc.ouvrir_port();
     EXIGER(serie >= 0);
     banc.scripter_module(entree, silence);
