@@ -4,10 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "board/simulee/propre_au_programme.h"
+
 namespace {
 constexpr int premier_descripteur = 3;
 constexpr int adresse_i2c_max = 0x7F;  // 0, 1 and 2 are the console's, as in any process
-thread_local carte_simulee* carte_du_fil = nullptr;
+propre_au_programme<carte_simulee> carte_du_fil;  // each program drives its own board
 }  // namespace
 
 carte_simulee::carte_simulee(ordonnanceur& ordo, std::string nom) : ordo_(ordo), nom_(std::move(nom)) {}
@@ -257,12 +259,12 @@ void carte_simulee::i2c_close(int poignee) {
     noter({.genre = genre_entree::fermeture_i2c, .poignee = poignee, .numero = adresse});
 }
 
-// --- Selection of the calling thread's board ---
+// --- Selection of the calling program's board ---
 
-carte_simulee* carte_courante() { return carte_du_fil; }
+carte_simulee* carte_courante() { return carte_du_fil.lire(); }
 
-carte_selectionnee::carte_selectionnee(carte_simulee& carte) : precedente_(carte_du_fil) {
-    carte_du_fil = &carte;
+carte_selectionnee::carte_selectionnee(carte_simulee& carte) : precedente_(carte_du_fil.lire()) {
+    carte_du_fil.ecrire(&carte);
 }
 
-carte_selectionnee::~carte_selectionnee() { carte_du_fil = precedente_; }
+carte_selectionnee::~carte_selectionnee() { carte_du_fil.ecrire(precedente_); }
