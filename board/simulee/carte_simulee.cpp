@@ -87,7 +87,9 @@ void carte_simulee::livrer(std::string_view octets) {
     if (!port_ouvert()) {
         return;
     }
-    reception_.insert(reception_.end(), octets.begin(), octets.end());
+    for (const char octet : octets) {  // mostly one byte: the range insert of a deque costs more
+        reception_.push_back(static_cast<unsigned char>(octet));
+    }
 }
 
 // --- GPIO and time ---

@@ -51,5 +51,5 @@ private:
     // moved off it.
     const void* bas_ = nullptr;
     std::size_t taille_ = 0;
-    void* fausse_pile_ = nullptr;
+    [[maybe_unused]] void* fausse_pile_ = nullptr;  // used by sanitizer builds only
 };
