@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 struct valeurs_propres {
     static constexpr std::size_t places = 8;  // variables of this kind in the whole process
@@ -34,7 +35,9 @@ public:
     propre_au_programme& operator=(const propre_au_programme&) = delete;
 
     T* lire() const { return static_cast<T*>(propre_au_programme_detail::courantes()[place_]); }
-    void ecrire(T* valeur) { propre_au_programme_detail::courantes()[place_] = valeur; }
+    void ecrire(T* valeur) {
+        propre_au_programme_detail::courantes()[place_] = const_cast<std::remove_const_t<T>*>(valeur);
+    }
 
 private:
     std::size_t place_;
