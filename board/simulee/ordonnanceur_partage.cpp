@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "board/simulee/contexte_execution.h"
 #include "board/simulee/propre_au_programme.h"
 
 struct ordonnanceur_partage::programme {
@@ -103,7 +104,7 @@ void ordonnanceur_partage::ceder(programme* moi, bool moi_bloque) {
     if (suivant == moi) {
         return;  // no one else can go on: no jump
     }
-    contexte_execution& vers = suivant != nullptr ? *suivant->contexte : appelant_;
+    contexte_execution& vers = suivant != nullptr ? *suivant->contexte : *appelant_;
     if (!moi_bloque) {
         contexte_execution::quitter(*moi->contexte, vers);
     }
@@ -157,6 +158,7 @@ ordonnanceur_partage::fin_execution ordonnanceur_partage::executer() {
         return fin_execution::limite_atteinte;
     }
     execute_ = true;
+    appelant_ = std::make_unique<contexte_execution>();
     for (const auto& p : programmes_) {
         p->contexte = std::make_unique<contexte_execution>(&ordonnanceur_partage::vie, p.get());
     }
@@ -164,7 +166,7 @@ ordonnanceur_partage::fin_execution ordonnanceur_partage::executer() {
     if (programme* premier = choisir(); premier != nullptr) {
         programme* const appelant = programme_du_fil();
         const valeurs_propres miennes = prendre_valeurs_propres();
-        contexte_execution::passer(appelant_, *premier->contexte);
+        contexte_execution::passer(*appelant_, *premier->contexte);
         remettre_valeurs_propres(miennes);
         programme_du_fil() = appelant;
     }

@@ -22,9 +22,10 @@
 #include <memory>
 #include <vector>
 
-#include "board/simulee/contexte_execution.h"
 #include "board/simulee/file_evenements.h"
 #include "board/simulee/ordonnanceur.h"
+
+class contexte_execution;
 
 class ordonnanceur_partage final : public ordonnanceur {
 public:
@@ -71,7 +72,7 @@ private:
     void attendre_seul(instant echeance, const std::function<bool()>& pret);
 
     std::vector<std::unique_ptr<programme>> programmes_;
-    contexte_execution appelant_;  // the thread that called executer(), while the programs run
+    std::unique_ptr<contexte_execution> appelant_;  // the thread that called executer(), during the run
     bool execute_ = false;
     std::size_t abandonnes_ = 0;
 
