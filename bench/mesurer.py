@@ -2,11 +2,11 @@
 
 Usage: python3 mesurer.py BUILD_DIR SOURCE_DIR
 """
-import json
 import os
 import pathlib
 import platform
 import re
+import statistics
 import subprocess
 import sys
 import threading
@@ -17,6 +17,7 @@ BUILD = pathlib.Path(sys.argv[1]).resolve()
 SOURCE = pathlib.Path(sys.argv[2]).resolve()
 SIMULATION = BUILD / "simulation" / "quento-simulation"
 BANC_SERIE = BUILD / "bench" / "banc_serie"
+PROGRAMME_VIDE = BUILD / "bench" / "programme_vide"
 PYSERIAL = SOURCE / "bench" / "pyserial_boucle.py"
 PYTHON = "/usr/bin/python3"  # Debian's, which sees Debian's python3-serial
 
@@ -58,13 +59,21 @@ def temps_virtuel_sain():
     return float(derniere.split()[0])
 
 
-def murs_medians(*commandes):
-    """Median wall times of many runs of short commands, startup included, side by side."""
-    resultats = BUILD / "bench-hyperfine.json"
-    subprocess.run(["hyperfine", "-N", "--warmup", "20", "--runs", "300", "--style", "none",
-                    "--export-json", str(resultats)] + list(commandes),
-                   stdout=subprocess.DEVNULL, check=True)
-    return [r["median"] for r in json.loads(resultats.read_text())["results"]]
+def cote_a_cote(commandes, fois):
+    """Short commands run in turn, one after the other, `fois` times each, so that whatever else
+    the machine does weighs on all of them alike; returns each one's median wall and CPU seconds,
+    process start included."""
+    muet = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
+    murs = [[] for _ in commandes]
+    cpus = [[] for _ in commandes]
+    for _ in range(fois):
+        for i, commande in enumerate(commandes):
+            debut = time.perf_counter()
+            pid = os.posix_spawn(commande[0], commande, os.environ, file_actions=muet)
+            _, _, usage = os.wait4(pid, 0)
+            murs[i].append(time.perf_counter() - debut)
+            cpus[i].append(usage.ru_utime + usage.ru_stime)
+    return [(statistics.median(m), statistics.median(c)) for m, c in zip(murs, cpus)]
 
 
 def rss_max(commande):
@@ -156,11 +165,15 @@ def main():
 
     print("measuring the simulation...", file=sys.stderr, flush=True)
     virtuel = temps_virtuel_sain()
-    rien, sain = murs_medians("/bin/true", str(SIMULATION))
+    (rien, cpu_rien), (vide, cpu_vide), (sain, cpu_sain) = cote_a_cote(
+        [["/bin/true"], [str(PROGRAMME_VIDE)], [str(SIMULATION)]], 300)
     ligne("simulation, healthy run: virtual ÷ wall", f"{virtuel / sain:,.0f} ×",
           f"{virtuel:.1f} s virtual in {sain * 1e3:.2f} ms, process start included")
     ligne("simulation, healthy run: wall − /bin/true", f"{(sain - rien) * 1e3:.2f} ms",
-          f"{sain * 1e3:.2f} ms vs {rien * 1e3:.2f} ms (hyperfine medians of 300)")
+          f"{sain * 1e3:.2f} ms vs {rien * 1e3:.2f} ms; CPU {cpu_sain * 1e3:.2f} ms vs {cpu_rien * 1e3:.2f} ms "
+          f"(medians of 300, in turn)")
+    ligne("simulation, healthy run: wall − an empty C++ program", f"{(sain - vide) * 1e3:.2f} ms",
+          f"{vide * 1e3:.2f} ms, CPU {cpu_vide * 1e3:.2f} ms for bench/programme_vide: the C++ library's start")
     for nom, options in LONGUES.items():
         mur, _ = meilleur([str(SIMULATION)] + options, 3)
         ligne(f"simulation, failed attempt {nom}", f"{mur / TENTATIVES * 1e6:.1f} µs",
@@ -207,8 +220,10 @@ def main():
             modele = l.split(":", 1)[1].strip()
             break
     print()
+    charge = os.getloadavg()[0]
     print(f"Quento benchmarks, {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, "
-          f"{os.cpu_count()} CPUs ({modele}), {platform.system()} {platform.release()}")
+          f"{os.cpu_count()} CPUs ({modele}), {platform.system()} {platform.release()}, "
+          f"load average {charge:.1f} (other work on the machine makes the times noisier)")
     largeur = [max(len(l[i]) for l in lignes + [("figure", "value", "")]) for i in range(3)]
     print(f"| {'figure'.ljust(largeur[0])} | {'value'.ljust(largeur[1])} | {'how'.ljust(largeur[2])} |")
     print(f"|{'-' * (largeur[0] + 2)}|{'-' * (largeur[1] + 2)}|{'-' * (largeur[2] + 2)}|")
