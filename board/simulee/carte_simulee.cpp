@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "board/board.h"
 #include "board/simulee/propre_au_programme.h"
 
 namespace {
@@ -110,6 +111,12 @@ void carte_simulee::pin_mode(int broche, int mode) {
 }
 
 void carte_simulee::digital_write(int broche, int niveau) {
+    // The kernel drives only a line requested as an output: any other write changes nothing.
+    if (mode(broche) != mode_sortie) {
+        noter({.genre = genre_entree::niveau_broche, .numero = broche, .valeur = niveau,
+               .resultat = -1});
+        return;
+    }
     niveaux_[broche] = niveau;
     noter({.genre = genre_entree::niveau_broche, .numero = broche, .valeur = niveau});
     if (module_ != nullptr) {
