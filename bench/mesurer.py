@@ -6,7 +6,6 @@ import os
 import pathlib
 import platform
 import re
-import statistics
 import subprocess
 import sys
 import threading
@@ -61,8 +60,8 @@ def temps_virtuel_sain():
 
 def cote_a_cote(commandes, fois):
     """Short commands run in turn, one after the other, `fois` times each, so that whatever else
-    the machine does weighs on all of them alike; returns each one's median wall and CPU seconds,
-    process start included."""
+    the machine does weighs on all of them alike; returns each one's least wall and CPU seconds
+    (what the machine does when nothing gets in the way), process start included."""
     muet = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
     murs = [[] for _ in commandes]
     cpus = [[] for _ in commandes]
@@ -73,7 +72,7 @@ def cote_a_cote(commandes, fois):
             _, _, usage = os.wait4(pid, 0)
             murs[i].append(time.perf_counter() - debut)
             cpus[i].append(usage.ru_utime + usage.ru_stime)
-    return [(statistics.median(m), statistics.median(c)) for m, c in zip(murs, cpus)]
+    return [(min(m), min(c)) for m, c in zip(murs, cpus)]
 
 
 def rss_max(commande):
@@ -171,7 +170,7 @@ def main():
           f"{virtuel:.1f} s virtual in {sain * 1e3:.2f} ms, process start included")
     ligne("simulation, healthy run: wall − /bin/true", f"{(sain - rien) * 1e3:.2f} ms",
           f"{sain * 1e3:.2f} ms vs {rien * 1e3:.2f} ms; CPU {cpu_sain * 1e3:.2f} ms vs {cpu_rien * 1e3:.2f} ms "
-          f"(medians of 300, in turn)")
+          f"(fastest of 300, in turn)")
     ligne("simulation, healthy run: wall − an empty C++ program", f"{(sain - vide) * 1e3:.2f} ms",
           f"{vide * 1e3:.2f} ms, CPU {cpu_vide * 1e3:.2f} ms for bench/programme_vide: the C++ library's start")
     for nom, options in LONGUES.items():
