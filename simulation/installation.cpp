@@ -4,8 +4,8 @@
 
 #include "central/boucle_tentatives.h"
 #include "node/devices/adresses_i2c.h"
+#include "peripherique/programme_peripherique.h"
 #include "simulation/console_routee.h"
-#include "simulation/programme_peripherique.h"
 #include "simulation/synchronisation_centrale.h"
 
 namespace {
