@@ -120,7 +120,8 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
             s.echange = echange_installation::synchronisation;
         } else if (option == "--adresse" || option == "--signal" || option == "--temperature" ||
                    option == "--retard" || option == "--panne" || option == "--tentatives" ||
-                   option == "--duree" || option == "--trace") {
+                   option == "--duree" || option == "--trace" || option == "--vcd" ||
+                   option == "--chronogramme") {
             const auto v = valeur();
             if (!v) {
                 return manque();
@@ -165,6 +166,10 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
                     return invalide(*v);
                 }
                 s.limite_tentatives = static_cast<std::uint64_t>(*n);
+            } else if (option == "--vcd") {
+                lues.fichier_vcd = *v;
+            } else if (option == "--chronogramme") {
+                lues.fichier_chronogramme = *v;
             } else {
                 lues.fichier_trace = *v;
             }
@@ -215,6 +220,14 @@ Output:
                         what each program did (lines, bytes sent and read, pauses,
                         registers), what each module printed or did on the radio,
                         and what each program printed
+  --vcd FILE            writes what a logic analyzer on both boards would capture, as a
+                        Value Change Dump (GTKWave, PulseView, sigrok-cli): per board
+                        the GPIO lines 0, 2 and 3, both directions of the UART bit by
+                        bit (uart_tx: program to module, uart_rx: module to program,
+                        115200 baud 8N1) and the module's state by name
+  --chronogramme FILE   draws both boards and the radio on a timeline, as an SVG picture:
+                        commands and replies as arrows, pauses and read time-outs as
+                        bars, long waits folded
   --aide, --help        this text
 
 DURATION: a number and a unit: ms, s, min, h or j (days); no unit means seconds.

@@ -10,6 +10,8 @@
 struct options_simulation {
     scenario choisi;
     std::optional<std::string> fichier_trace;
+    std::optional<std::string> fichier_vcd;           // --vcd: the logic analyzer's capture
+    std::optional<std::string> fichier_chronogramme;  // --chronogramme: the timeline picture
     bool aide = false;
 };
 

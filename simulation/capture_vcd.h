@@ -1,0 +1,60 @@
+// What a logic analyzer on both boards' headers would have captured, as a Value Change Dump
+// (GTKWave, PulseView, sigrok-cli read it). For each board: the GPIO lines 0, 2 and 3; both
+// directions of the module's UART, bit by bit at the line's speed, 8N1, idle high, least
+// significant bit first; the module's state by name. Names as the Pi's header sees them:
+// `uart_tx` is the board's TXD (program to module), `uart_rx` its RXD (module to program).
+//
+// The file only holds changes: a ten-second time-out costs one line, not a million samples.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "simulation/evenement_installation.h"
+
+struct carte_capturee {
+    std::string nom;
+    bool module = true;  // a module on its UART: its state is captured too
+};
+
+class capture_vcd final : public vue_installation {
+public:
+    // One tick of the capture: 100 ns, a 10 MHz analyzer. A bit at 115200 baud is 86.8 ticks.
+    static constexpr std::int64_t tics_par_microseconde = 10;
+
+    capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes);
+
+    void recevoir(const evenement_installation& e) override;
+    void terminer(instant fin) override;
+
+private:
+    enum class voie { broche0, broche2, broche3, uart_tx, uart_rx, etat_module, nombre };
+    struct signal {
+        std::string identifiant;
+        std::string valeur;
+    };
+    struct changement {
+        std::int64_t quand;  // in ticks
+        std::uint64_t rang;  // changes at one tick keep their order
+        std::size_t signal;
+        std::string valeur;
+        bool operator>(const changement& autre) const {
+            return quand != autre.quand ? quand > autre.quand : rang > autre.rang;
+        }
+    };
+
+    std::size_t indice(std::string_view carte, voie v) const;
+    void changer(std::int64_t quand, std::size_t signal, std::string valeur);
+    void octets(std::size_t signal, std::string_view texte, const octets_en_ligne& ligne);
+    void ecrire_jusqu_a(std::int64_t limite);  // the changes before `limite`
+
+    std::ostream& sortie_;
+    std::vector<carte_capturee> cartes_;
+    std::vector<signal> signaux_;
+    std::priority_queue<changement, std::vector<changement>, std::greater<>> en_attente_;
+    std::uint64_t rang_ = 0;
+    std::int64_t ecrit_ = 0;  // the last time written
+};

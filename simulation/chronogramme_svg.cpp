@@ -1,0 +1,1 @@
+#include "simulation/chronogramme_svg.h"
