@@ -34,8 +34,9 @@ std::string niveau(int valeur) { return valeur != 0 ? "1" : "0"; }
 capture_vcd::capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes)
     : sortie_(sortie), cartes_(std::move(cartes)) {
     sortie_ << "$version quento-simulation $end\n"
-            << "$comment virtual time; UART lines 8N1, idle high, least significant bit first $end\n"
-            << "$timescale 100 ns $end\n";
+            << "$comment virtual time, 1 ms ahead (timezero); UART lines 8N1, idle high, least significant bit first $end\n"
+            << "$timescale 100 ns $end\n"
+            << "$timezero -" << avance << " $end\n";
     for (std::size_t c = 0; c < cartes_.size(); ++c) {
         for (std::size_t v = 0; v < voies.size(); ++v) {
             const voie_decrite& d = voies[v];
@@ -84,7 +85,7 @@ void capture_vcd::octets(std::size_t signal, std::string_view texte, const octet
     }
     const std::int64_t tics_par_seconde = tics_par_microseconde * secondes(1);
     for (std::size_t i = 0; i < texte.size(); ++i) {
-        const std::int64_t debut = (ligne.debut + static_cast<instant>(i) * ligne.duree_octet) * tics_par_microseconde;
+        const std::int64_t debut = tics(ligne.debut + static_cast<instant>(i) * ligne.duree_octet);
         const auto octet = static_cast<unsigned char>(texte[i]);
         for (int bit = 0; bit < temps_liaison::bits_par_octet; ++bit) {
             // Start bit low, data bits least significant first, stop bit high.
@@ -101,8 +102,8 @@ void capture_vcd::recevoir(const evenement_installation& e) {
         return;  // not on the header; and stamped with its start, out of order
     }
     // Nothing that comes later changes anything before now.
-    ecrire_jusqu_a(e.quand * tics_par_microseconde);
-    const std::int64_t maintenant = e.quand * tics_par_microseconde;
+    const std::int64_t maintenant = tics(e.quand);
+    ecrire_jusqu_a(maintenant);
     if (e.quoi_genre == genre::programme) {
         const entree_journal& entree = *e.entree;
         if (entree.genre == genre_entree::niveau_broche) {
@@ -143,7 +144,7 @@ void capture_vcd::ecrire_jusqu_a(std::int64_t limite) {
 
 void capture_vcd::terminer(instant fin) {
     ecrire_jusqu_a(INT64_MAX);
-    const std::int64_t dernier = fin * tics_par_microseconde;
+    const std::int64_t dernier = tics(fin);
     if (dernier > ecrit_) {
         sortie_ << '#' << dernier << '\n';
     }

@@ -24,6 +24,10 @@ class capture_vcd final : public vue_installation {
 public:
     // One tick of the capture: 100 ns, a 10 MHz analyzer. A bit at 115200 baud is 86.8 ticks.
     static constexpr std::int64_t tics_par_microseconde = 10;
+    // The file's time runs 1 ms ahead of the boards': an analyzer armed before they start sees
+    // every line idle first, so a decoder hears a byte that starts at once (the module's "CMD").
+    // "$timezero" tells GTKWave to show the boards' time; sigrok's sample numbers are the file's.
+    static constexpr std::int64_t avance = 1000 * tics_par_microseconde;
 
     capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes);
 
@@ -56,5 +60,7 @@ private:
     std::vector<signal> signaux_;
     std::priority_queue<changement, std::vector<changement>, std::greater<>> en_attente_;
     std::uint64_t rang_ = 0;
+    std::int64_t tics(instant quand) const { return avance + quand * tics_par_microseconde; }
+
     std::int64_t ecrit_ = 0;  // the last time written
 };

@@ -29,6 +29,10 @@ int bilan_installation::statut_processus() const {
 }
 
 installation::installation(const scenario& s) : scenario_(s) {
+    radio_.regler_decouverte(s.decouverte);
+    if (s.graine) {
+        radio_.agiter(*s.graine);
+    }
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
     horloge_centrale_ = std::make_shared<horloge_temps_reel>(ordo_);
     carte_centrale_->brancher_i2c(adresse_i2c::horloge, horloge_centrale_);

@@ -35,6 +35,7 @@ constexpr std::array<panne_nommee, 4> pannes{{
 
 constexpr int signal_min = -255;  // the scan line has two hexadecimal digits for it
 constexpr int signal_max = 0;
+constexpr long long graine_max = 4294967295;  // the engine's seed is 32 bits
 
 std::optional<double> nombre(const std::string& texte) {
     if (texte.empty()) {
@@ -121,7 +122,7 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
         } else if (option == "--adresse" || option == "--signal" || option == "--temperature" ||
                    option == "--retard" || option == "--panne" || option == "--tentatives" ||
                    option == "--duree" || option == "--trace" || option == "--vcd" ||
-                   option == "--chronogramme") {
+                   option == "--chronogramme" || option == "--decouverte" || option == "--graine") {
             const auto v = valeur();
             if (!v) {
                 return manque();
@@ -166,6 +167,18 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
                     return invalide(*v);
                 }
                 s.limite_tentatives = static_cast<std::uint64_t>(*n);
+            } else if (option == "--decouverte") {
+                const auto d = lire_duree(*v);
+                if (!d) {
+                    return invalide(*v);
+                }
+                s.decouverte = *d;
+            } else if (option == "--graine") {
+                const auto n = entier(*v);
+                if (!n || *n < 0 || *n > graine_max) {
+                    return invalide(*v);
+                }
+                s.graine = static_cast<std::uint32_t>(*n);
             } else if (option == "--vcd") {
                 lues.fichier_vcd = *v;
             } else if (option == "--chronogramme") {
@@ -208,6 +221,14 @@ The central board:
 The exchange:
   --synchronisation     the date transfer instead: the central gives the peer its
                         date and the peer sets its clock chip from it
+
+The radio:
+  --decouverte DURATION how long the central's module takes to hear the peer
+                        advertising (30ms); the central stops its scan 100ms after
+                        starting it
+  --graine N            random jitter, seeded with N (0 to 4294967295): each radio
+                        delay (discovery, link set-up, data latency) drawn between
+                        half and one and a half its value; the same N, the same run
 
 Bounds (the run ends at the first one reached):
   --tentatives N        at most N attempts of the central program
