@@ -41,8 +41,9 @@ capture_vcd::capture_vcd(std::ostream& sortie, std::vector<carte_capturee> carte
         for (std::size_t v = 0; v < voies.size(); ++v) {
             const voie_decrite& d = voies[v];
             const bool present = !d.chaine || cartes_[c].module;
-            // The board's name in the signal's own: sigrok's reader drops scopes, and two
-            // "broche0" could not be told apart there. GTKWave splits the name at the dot.
+            // The board's name in the signal's own, no scopes: sigrok's reader (PulseView's too)
+            // drops scopes, and two "broche0" could not be told apart there, nor chosen for a
+            // decoder. GTKWave lists such a name as an escaped one: \centrale.broche0.
             std::string identifiant = present ? std::string(1, prefixes[c % prefixes.size()]) + std::string(d.suffixe) : "";
             if (present) {
                 sortie_ << "$var " << (d.chaine ? "string" : "wire") << " 1 " << identifiant << ' '

@@ -101,9 +101,11 @@ colonne colonne_de(const element& e) {
         case forme::perdu: return e.centrale ? colonne::entre_c : colonne::entre_p;
         case forme::radio:
         case forme::note_radio: return colonne::radio;
+        case forme::console:
+            // What the central program prints is the run's outcome: a row of its own, across.
+            return e.centrale ? colonne::toutes : colonne::dehors_p;
         case forme::pause:
         case forme::attente:
-        case forme::console:
         case forme::vidage: return e.centrale ? colonne::dehors_c : colonne::dehors_p;
         case forme::fin_execution: return colonne::toutes;
     }
@@ -523,8 +525,13 @@ void chronogramme_svg::terminer(instant fin) {
             }
             case forme::console: {
                 const bool resultat = e.centrale && !e.erreur;
-                o << "<g><title>" << echappe(heure(e.quand) + "  " + e.texte) << "</title><text x=\"" << x_carte + dehors * 8
-                  << "\" y=\"" << yr + 4 << "\" text-anchor=\"" << ancre_dehors << "\""
+                if (e.centrale) {
+                    o << "<text x=\"" << g::colonne_temps + 10 << "\" y=\"" << yr + 4 << "\" fill=\"#555\">"
+                      << (e.erreur ? "erreur de la carte centrale :" : "sortie de la carte centrale :") << "</text>";
+                }
+                o << "<g><title>" << echappe(heure(e.quand) + "  " + e.texte) << "</title><text x=\""
+                  << (e.centrale ? g::colonne_temps + 180 : x_carte + dehors * 8) << "\" y=\"" << yr + 4
+                  << "\" text-anchor=\"" << (e.centrale ? "start" : ancre_dehors) << "\""
                   << (e.erreur ? " fill=\"#b03a2e\" font-weight=\"bold\""
                                : resultat ? " fill=\"#1e7b34\" font-weight=\"bold\" font-family=\"monospace\""
                                           : " fill=\"#333\"")
