@@ -32,15 +32,19 @@ std::optional<poste_ouvert> ouvrir_poste() {
         std::cerr << "Impossible de démarer l'I2C" << std::endl;
         return std::nullopt;
     }
+    // errno is taken as the failed call left it: writing the start of the message may change it.
     if (wiringPiSetup() == echec_wiringpi) {
-        std::cerr << "Impossible de démarrer wirinPi. Erreur : " << std::strerror(errno)
+        const int erreur = errno;
+        std::cerr << "Impossible de démarrer wirinPi. Erreur : " << std::strerror(erreur)
                   << std::flush;
         return std::nullopt;
     }
-    poste.serie = poignee(serialOpen(port_module, vitesse_module), serialClose);
+    const int serie = serialOpen(port_module, vitesse_module);
+    const int erreur_serie = errno;
+    poste.serie = poignee(serie, serialClose);
     if (!poste.serie.valide()) {
         std::cerr << "Impossible d'ouvrir le port " << port_module
-                  << ". Erreur : " << std::strerror(errno) << std::flush;
+                  << ". Erreur : " << std::strerror(erreur_serie) << std::flush;
         return std::nullopt;
     }
     return poste;

@@ -75,6 +75,13 @@ protected:
 
     int ouvrir_port() { return serialOpen(carte_simulee::port_module, 115200); }
 
+    // The module's three lines made outputs, as a node's start does before it drives them.
+    static void lignes_en_sortie() {
+        for (const int ligne : {0, 2, 3}) {
+            pinMode(ligne, mode_sortie);
+        }
+    }
+
     std::vector<envoi_date> envois() const {
         std::vector<envoi_date> resultat;
         for (const auto& e : carte.entrees(genre_entree::envoi)) {

@@ -80,6 +80,36 @@ TEST_F(carte_simulee_test, les_lignes_gpio_sont_notees_avec_leur_heure) {
     EXPECT_EQ(niveaux[0].quand, millisecondes(5));
 }
 
+// Sees the board's lines as a module wired to them would.
+struct lignes_vues : module_serie {
+    void recu(std::string_view) override {}
+    void ligne(int broche, int niveau) override { vues.emplace_back(broche, niveau); }
+    std::vector<std::pair<int, int>> vues;
+};
+
+TEST_F(carte_simulee_test, une_broche_qui_n_est_pas_une_sortie_refuse_l_ecriture) {
+    lignes_vues module_lignes;
+    carte.brancher_module(&module_lignes);
+    digitalWrite(0, 1);  // never given a mode
+    pinMode(3, 0);
+    digitalWrite(3, 1);  // an input
+    EXPECT_EQ(carte.niveau(0), -1);
+    EXPECT_EQ(carte.niveau(3), -1);
+    EXPECT_TRUE(module_lignes.vues.empty());
+    const auto niveaux = carte.entrees(genre_entree::niveau_broche);
+    ASSERT_EQ(niveaux.size(), 2u);
+    EXPECT_EQ(decrire_sans_heure(niveaux[0]), "niveau            broche 0 niveau 1 (refuse)");
+    EXPECT_EQ(niveaux[1].resultat, -1);
+    // Once an output, the same write drives the line.
+    pinMode(3, 1);
+    digitalWrite(3, 1);
+    EXPECT_EQ(carte.niveau(3), 1);
+    EXPECT_EQ(decrire_sans_heure(carte.entrees(genre_entree::niveau_broche).back()),
+              "niveau            broche 3 niveau 1");
+    EXPECT_EQ(module_lignes.vues, (std::vector<std::pair<int, int>>{{3, 1}}));
+    carte.brancher_module(&module);
+}
+
 TEST_F(carte_simulee_test, les_descripteurs_sont_les_plus_petits_libres_et_rendus) {
     const int a = wiringPiI2CSetup(adresse_horloge);
     const int b = ouvrir_port();

@@ -94,8 +94,33 @@ INSTANTIATE_TEST_SUITE_P(
         cas_echec{"port_absent", [](carte_simulee& c) { c.echec_port_serie(ENOENT); },
                   "Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : No such file or directory"},
         cas_echec{"port_interdit", [](carte_simulee& c) { c.echec_port_serie(EACCES); },
-                  "Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : Permission denied"}),
+                  "Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : Permission denied"},
+        cas_echec{"port_occupe", [](carte_simulee& c) { c.echec_port_serie(EBUSY); },
+                  "Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : Device or resource busy"}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// A stream whose every write sets errno, as a write to a full disk or a closed pipe does.
+class flux_qui_change_errno : public std::stringbuf {
+protected:
+    std::streamsize xsputn(const char* octets, std::streamsize nombre) override {
+        errno = ENOSPC;
+        return std::stringbuf::xsputn(octets, nombre);
+    }
+    int_type overflow(int_type octet) override {
+        errno = ENOSPC;
+        return std::stringbuf::overflow(octet);
+    }
+};
+
+TEST_P(echec_demarrage_test, le_message_dit_l_erreur_de_l_appel_meme_si_l_ecriture_change_errno) {
+    GetParam().panne(carte);
+    flux_qui_change_errno erreurs;
+    std::streambuf* avant = std::cerr.rdbuf(&erreurs);
+    const std::optional<int> statut = boucle_tentatives();
+    std::cerr.rdbuf(avant);
+    EXPECT_EQ(statut, std::optional<int>(1));
+    EXPECT_EQ(erreurs.str(), GetParam().erreur);
+}
 
 TEST_F(central_test, quand_l_horloge_ne_s_ouvre_pas_le_capteur_n_est_pas_essaye) {
     carte.echec_ouverture_i2c(0x68, ENOENT);

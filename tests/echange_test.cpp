@@ -12,13 +12,17 @@ const puce_horloge::registres registres_vierges{};
 
 class echange_test : public banc {
 protected:
-    void SetUp() override { port = ouvrir_port(); }
+    void SetUp() override {
+        lignes_en_sortie();
+        carte.oublier_journal();  // each test reads the journal from the port's opening on
+        port = ouvrir_port();
+    }
 
     // (time, level) of each change of the data-mode line.
     std::vector<std::pair<instant, int>> ligne_donnees() const {
         std::vector<std::pair<instant, int>> resultat;
         for (const auto& e : carte.entrees(genre_entree::niveau_broche)) {
-            if (e.numero == 2) {
+            if (e.numero == 2 && e.resultat == 0) {  // driven, not refused
                 resultat.emplace_back(e.quand, e.valeur);
             }
         }

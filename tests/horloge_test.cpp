@@ -195,8 +195,19 @@ private:
 TEST_F(horloge_test, une_seule_lecture_en_echec_suffit_au_texte_vide) {
     for (int registre = 0; registre < 7; ++registre) {
         carte.brancher_i2c(adresse_horloge, std::make_shared<registre_defaillant>(registre));
+        carte.oublier_journal();
         const int h = wiringPiI2CSetup(adresse_horloge);
         EXPECT_EQ(quento.recup_date(h), "") << "register " << registre;
+        // The reads after the failed one are still made, in order.
+        std::vector<std::pair<int, int>> lus;
+        for (const auto& e : carte.entrees(genre_entree::lecture_registre)) {
+            lus.emplace_back(e.registre, e.resultat);
+        }
+        std::vector<std::pair<int, int>> attendus;
+        for (int r = 0; r < 7; ++r) {
+            attendus.emplace_back(r, r == registre ? -1 : 0x01);
+        }
+        EXPECT_EQ(lus, attendus) << "register " << registre;
         liberation_i2c(h);
     }
     carte.brancher_i2c(adresse_horloge, std::make_shared<registre_defaillant>(99));

@@ -11,7 +11,11 @@ const std::string reponse_scan = "AOK\r\n" + adresse + ",0,-4F\r\nAOK\r\n";
 
 class module_test : public banc {
 protected:
-    void SetUp() override { port = ouvrir_port(); }
+    void SetUp() override {
+        lignes_en_sortie();
+        carte.oublier_journal();  // each test reads the journal from the port's opening on
+        port = ouvrir_port();
+    }
     int port = -1;
     Quento quento;
 };
@@ -156,6 +160,7 @@ TEST_F(module_test, l_arret_pulse_la_ligne_de_reveil_puis_coupe_le_lien) {
     EXPECT_EQ(niveaux[1].quand, millisecondes(2000));
     EXPECT_EQ(niveaux[1].numero, 0);
     EXPECT_EQ(niveaux[1].valeur, 1);
+    EXPECT_EQ(carte.niveau(0), 1);  // both writes drove the line
     EXPECT_EQ(envois(), (std::vector<envoi_date>{{millisecondes(3000), "k\r\n"}}));
     EXPECT_EQ(console.sortie(), "Arret du module\nTerminer\n");
     const auto vidages = carte.entrees(genre_entree::vidage);

@@ -17,10 +17,16 @@ namespace {
 constexpr int mode_entree = 0;
 constexpr int mode_sortie = 1;
 
+// What the program asked of one pin, and the kernel's request for it once it is made.
+struct broche_tenue {
+    bool sortie_voulue = false;
+    std::optional<ligne_gpio> ligne;
+};
+
 // The chip and the lines requested on it, for the whole run: see ligne_gpio.h.
 struct etat_gpio {
     descripteur puce;
-    std::array<std::optional<ligne_gpio>, table_broches.size()> lignes;
+    std::array<broche_tenue, table_broches.size()> broches;
 };
 
 etat_gpio& etat() {
@@ -30,14 +36,18 @@ etat_gpio& etat() {
 
 }  // namespace
 
-int preparer() {
+int preparer() { return preparer_avec(decrire_puce); }
+
+int preparer_avec(lecteur_description lire) {
     etat_gpio& courant = etat();
     if (courant.puce.valide()) {
         return 0;
     }
-    courant.puce = ouvrir_puce_pi(chemin_sous_racine(dossier_peripheriques), decrire_puce);
+    courant.puce = ouvrir_puce_pi(chemin_sous_racine(dossier_peripheriques), lire);
     return courant.puce.valide() ? 0 : -1;
 }
+
+void tout_rendre() { etat() = etat_gpio{}; }
 
 int choisir_mode(int numero, int mode) {
     etat_gpio& courant = etat();
@@ -48,16 +58,21 @@ int choisir_mode(int numero, int mode) {
     if (!courant.puce.valide()) {
         return echec(ENODEV);
     }
+    broche_tenue& tenue = courant.broches[static_cast<std::size_t>(numero)];
     const sens_ligne sens = mode == mode_sortie ? sens_ligne::sortie : sens_ligne::entree;
-    std::optional<ligne_gpio>& ligne = courant.lignes[static_cast<std::size_t>(numero)];
-    if (ligne && ligne->sens() == sens) {
+    if (tenue.ligne && tenue.ligne->sens() == sens) {
         return 0;
     }
     // The kernel lets one request hold a line: the old one goes before the new one is made.
-    ligne.reset();
-    ligne = ligne_gpio::demander(courant.puce.valeur(), static_cast<unsigned>(trouvee->bcm), sens,
-                                 false);
-    return ligne ? 0 : -1;
+    // Giving back an input loses no level; an output is requested at its first level.
+    tenue.ligne.reset();
+    tenue.sortie_voulue = sens == sens_ligne::sortie;
+    if (tenue.sortie_voulue) {
+        return 0;  // requested at its first level, by ecrire()
+    }
+    tenue.ligne = ligne_gpio::demander(courant.puce.valeur(), static_cast<unsigned>(trouvee->bcm),
+                                       sens_ligne::entree, false);
+    return tenue.ligne ? 0 : -1;
 }
 
 int ecrire(int numero, int niveau) {
@@ -65,11 +80,18 @@ int ecrire(int numero, int niveau) {
     if (!trouvee) {
         return echec(EINVAL);
     }
-    const std::optional<ligne_gpio>& ligne = etat().lignes[static_cast<std::size_t>(numero)];
-    if (!ligne || ligne->sens() != sens_ligne::sortie) {
+    etat_gpio& courant = etat();
+    broche_tenue& tenue = courant.broches[static_cast<std::size_t>(numero)];
+    if (tenue.ligne && tenue.ligne->sens() == sens_ligne::sortie) {
+        return tenue.ligne->ecrire(niveau != 0);
+    }
+    if (!tenue.sortie_voulue) {
         return echec(EPERM);  // as the kernel answers for a line not requested as an output
     }
-    return ligne->ecrire(niveau != 0);
+    // The first level of the output: the line is requested at it, and held from now on.
+    tenue.ligne = ligne_gpio::demander(courant.puce.valeur(), static_cast<unsigned>(trouvee->bcm),
+                                       sens_ligne::sortie, niveau != 0);
+    return tenue.ligne ? 0 : -1;
 }
 
 }  // namespace gpio

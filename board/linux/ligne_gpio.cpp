@@ -1,6 +1,5 @@
 #include "board/linux/ligne_gpio.h"
 
-#include <linux/gpio.h>
 #include <sys/ioctl.h>
 
 #include <cstring>
@@ -10,7 +9,24 @@ namespace {
 constexpr const char* consommateur = "quento";  // shown by the kernel as the line's user
 constexpr __u64 premiere_ligne = 1;             // bit 0: the only line of each request
 
+int demander_au_noyau(int puce, gpio_v2_line_request* requete) {
+    return ::ioctl(puce, GPIO_V2_GET_LINE_IOCTL, requete);
+}
+
+int valeurs_au_noyau(int requete, gpio_v2_line_values* valeurs) {
+    return ::ioctl(requete, GPIO_V2_LINE_SET_VALUES_IOCTL, valeurs);
+}
+
+appels_ligne& appels() {
+    static appels_ligne courants = appels_du_noyau();
+    return courants;
+}
+
 }  // namespace
+
+appels_ligne appels_du_noyau() { return {demander_au_noyau, valeurs_au_noyau}; }
+
+void remplacer_appels_ligne(appels_ligne nouveaux) { appels() = nouveaux; }
 
 std::optional<ligne_gpio> ligne_gpio::demander(int puce, unsigned decalage, sens_ligne sens,
                                                bool niveau) {
@@ -28,7 +44,7 @@ std::optional<ligne_gpio> ligne_gpio::demander(int puce, unsigned decalage, sens
     } else {
         requete.config.flags = GPIO_V2_LINE_FLAG_INPUT;
     }
-    if (::ioctl(puce, GPIO_V2_GET_LINE_IOCTL, &requete) < 0) {
+    if (appels().demander(puce, &requete) < 0) {
         return std::nullopt;
     }
     // The kernel makes the request's descriptor close-on-exec.
@@ -39,5 +55,5 @@ int ligne_gpio::ecrire(bool niveau) const {
     gpio_v2_line_values valeurs{};
     valeurs.bits = niveau ? premiere_ligne : 0;
     valeurs.mask = premiere_ligne;
-    return ::ioctl(requete_.valeur(), GPIO_V2_LINE_SET_VALUES_IOCTL, &valeurs) < 0 ? -1 : 0;
+    return appels().valeurs(requete_.valeur(), &valeurs) < 0 ? -1 : 0;
 }

@@ -86,17 +86,18 @@ std::optional<description_puce> decrire_puce(int fd) {
 namespace {
 
 struct recherche {
-    descripteur puce;
+    std::optional<puce_pi> puce;
     int erreur;
 };
 
 recherche chercher(const std::filesystem::path& dossier, lecteur_description lire) {
     const std::vector<std::filesystem::path> chemins = puces_presentes(dossier);
     if (chemins.empty()) {
-        return {descripteur{}, ENOENT};
+        return {std::nullopt, ENOENT};
     }
     std::vector<descripteur> ouvertes;
     std::vector<description_puce> descriptions;
+    std::vector<std::filesystem::path> chemins_ouverts;
     int erreur_ouverture = 0;
     for (const std::filesystem::path& chemin : chemins) {
         descripteur fd(::open(chemin.c_str(), O_RDWR | O_CLOEXEC));
@@ -107,20 +108,28 @@ recherche chercher(const std::filesystem::path& dossier, lecteur_description lir
         if (auto description = lire(fd.valeur())) {
             descriptions.push_back(std::move(*description));
             ouvertes.push_back(std::move(fd));
+            chemins_ouverts.push_back(chemin);
         }
     }
     if (const auto choix = choisir_puce(descriptions)) {
-        return {std::move(ouvertes[*choix]), 0};
+        return {puce_pi{std::move(ouvertes[*choix]), std::move(chemins_ouverts[*choix]),
+                        std::move(descriptions[*choix])},
+                0};
     }
-    return {descripteur{}, ouvertes.empty() && erreur_ouverture != 0 ? erreur_ouverture : ENODEV};
+    return {std::nullopt, ouvertes.empty() && erreur_ouverture != 0 ? erreur_ouverture : ENODEV};
 }  // the other chips are closed here
 
 }  // namespace
 
-descripteur ouvrir_puce_pi(const std::filesystem::path& dossier, lecteur_description lire) {
+std::optional<puce_pi> trouver_puce_pi(const std::filesystem::path& dossier, lecteur_description lire) {
     recherche resultat = chercher(dossier, lire);
-    if (!resultat.puce.valide()) {
+    if (!resultat.puce) {
         errno = resultat.erreur;
     }
     return std::move(resultat.puce);
+}
+
+descripteur ouvrir_puce_pi(const std::filesystem::path& dossier, lecteur_description lire) {
+    std::optional<puce_pi> trouvee = trouver_puce_pi(dossier, lire);
+    return trouvee ? std::move(trouvee->fd) : descripteur{};
 }

@@ -43,6 +43,17 @@ std::optional<description_puce> decrire_puce(int fd);
 
 using lecteur_description = std::optional<description_puce> (*)(int fd);
 
+// The Pi's chip, open, with the entry it was found at and what it told of itself.
+struct puce_pi {
+    descripteur fd;
+    std::filesystem::path chemin;
+    description_puce description;
+};
+
+// Opens the chips of `dossier` and keeps the Pi's, as ouvrir_puce_pi does. Nothing, with errno
+// set as ouvrir_puce_pi sets it, when there is none.
+std::optional<puce_pi> trouver_puce_pi(const std::filesystem::path& dossier, lecteur_description lire);
+
 // Opens the chips of `dossier` and keeps the Pi's. Invalid, with errno set, when there is none:
 // ENOENT without any chip, the open error when none could be opened, ENODEV otherwise.
 // `lire` is decrire_puce on a board; test code reads prepared files instead.

@@ -2,11 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 
 #include "board/linux/descripteur.h"
 #include "board/linux/erreur.h"
@@ -20,12 +25,33 @@ using horloge = std::chrono::steady_clock;  // CLOCK_MONOTONIC: not moved by dat
 
 constexpr int delai_min_dixiemes = 1;    // 0 would make reads return at once
 constexpr int delai_max_dixiemes = 255;  // VTIME is one byte
-constexpr int octets_par_lecture = 1;
+// One read() takes whatever the line discipline holds, up to this: its own buffer is 4 KiB.
+constexpr std::size_t taille_tampon = 4096;
 constexpr int sans_limite = -1;  // poll: wait as long as it takes
 
+// One open port: its descriptor, its read time-out and the bytes read from the kernel that the
+// program has not taken yet. Held exclusively (TIOCEXCL and an advisory lock) until it goes.
 struct port_serie {
+    port_serie(descripteur ouvert, int delai) : fd(std::move(ouvert)), delai_dixiemes(delai) {}
+    port_serie(port_serie&&) noexcept = default;
+    port_serie& operator=(port_serie&&) noexcept = default;
+    // The exclusive mode is the tty's, not the descriptor's: give it back, so that a program
+    // that still has the line open, or opens it next, finds it as it was.
+    ~port_serie() {
+        if (fd.valide()) {
+            ::ioctl(fd.valeur(), TIOCNXCL);
+        }
+    }
+
+    bool tampon_vide() const { return debut == fin; }
+    unsigned char prendre() { return tampon[debut++]; }
+    void vider_tampon() { debut = fin = 0; }
+
     descripteur fd;
     int delai_dixiemes;
+    std::array<unsigned char, taille_tampon> tampon{};
+    std::size_t debut = 0;  // next byte to give
+    std::size_t fin = 0;    // past the last byte read
 };
 
 table_poignees<port_serie>& ports() {
@@ -71,6 +97,20 @@ int delai_restant_ms(horloge::time_point echeance) {
     return reste > 0 ? static_cast<int>(reste) : 0;
 }
 
+// Sleeps until the deadline, however many signals come, and fails with `numero`. A line that
+// has hung up (or another discipline than the tty's) answers read() and poll() at once: without
+// this, every wait for the module would spin at full speed on a dead line.
+int attendre_l_echeance(horloge::time_point echeance, int numero) {
+    const auto depuis_epoque = echeance.time_since_epoch();
+    const auto secondes = std::chrono::floor<std::chrono::seconds>(depuis_epoque);
+    const timespec jusqu_a{
+        static_cast<time_t>(secondes.count()),
+        static_cast<long>(std::chrono::nanoseconds(depuis_epoque - secondes).count())};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &jusqu_a, nullptr) == EINTR) {
+    }
+    return echec(numero);
+}
+
 enum class attente { octet_la, delai_ecoule, erreur };
 
 // Waits until a byte can be read or the deadline passes, through any number of signals.
@@ -94,6 +134,35 @@ attente attendre_octet(int fd, horloge::time_point echeance) {
     }
 }
 
+// The module's port is ours alone: not held by another Quento program (its advisory lock),
+// not in exclusive mode for another program, and under the plain tty line discipline (another
+// one, SLIP or PPP say, would take the bytes for itself). EBUSY otherwise. The lock is the open
+// file's: it goes with the descriptor.
+bool port_libre(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            errno = EBUSY;
+        }
+        return false;
+    }
+    int discipline = N_TTY;
+    if (::ioctl(fd, TIOCGETD, &discipline) != 0) {
+        return false;  // ENOTTY: not a terminal at all
+    }
+    if (discipline != N_TTY) {
+        errno = EBUSY;
+        return false;
+    }
+    // Root's open() is not refused by another program's exclusive mode; ask the line instead.
+    // Kernels before 3.8 cannot tell, and then only the open() above has refused.
+    int exclusif = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusif) == 0 && exclusif != 0) {
+        errno = EBUSY;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int ouvrir(const char* chemin, int bauds) {
@@ -106,8 +175,14 @@ int ouvrir(const char* chemin, int bauds) {
     }
     // O_NOCTTY: a session leader must not get the module's port as its terminal. O_NONBLOCK:
     // without CLOCAL, which is set below, open() would wait for a carrier that never comes.
+    // EBUSY here: another program holds the port in exclusive mode.
     descripteur fd(::open(chemin, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valide()) {
+        return -1;
+    }
+    if (!port_libre(fd.valeur())) {
+        garde_errno garde;
+        fd.fermer();
         return -1;
     }
     termios reglages{};
@@ -133,44 +208,66 @@ int ouvrir(const char* chemin, int bauds) {
         fd.fermer();
         return -1;
     }
+    // From here on no other program opens the line, root apart (the lock above stops a second
+    // Quento program even then).
+    if (::ioctl(fd.valeur(), TIOCEXCL) != 0) {
+        garde_errno garde;
+        fd.fermer();
+        return -1;
+    }
     // What came in before the port was set up was read at another speed or framing.
     ::tcflush(fd.valeur(), TCIOFLUSH);
     const int poignee = fd.valeur();
-    return ports().ajouter(poignee, port_serie{std::move(fd), delai_lecture_dixiemes});
+    return ports().ajouter(poignee, port_serie(std::move(fd), delai_lecture_dixiemes));
 }
 
 int fermer(int poignee) { return ports().retirer(poignee) ? 0 : echec(EBADF); }
 
 int lire_octet(int poignee) {
-    const port_serie* port = ports().trouver(poignee);
+    port_serie* port = ports().trouver(poignee);
     if (port == nullptr) {
         return echec(EBADF);
     }
+    if (!port->tampon_vide()) {
+        return port->prendre();
+    }
+    // The time-out counts for the first byte that is not there yet: one read() then takes
+    // everything that has come in, and the next calls are served from the port's buffer.
     const int fd = port->fd.valeur();
     const auto echeance = horloge::now() + std::chrono::milliseconds(100) * port->delai_dixiemes;
+    bool pret_selon_poll = false;
     for (;;) {
-        unsigned char octet = 0;
-        const ssize_t lus = ::read(fd, &octet, octets_par_lecture);
-        if (lus == octets_par_lecture) {
-            return octet;
+        const ssize_t lus = ::read(fd, port->tampon.data(), port->tampon.size());
+        if (lus > 0) {
+            port->debut = 0;
+            port->fin = static_cast<std::size_t>(lus);
+            return port->prendre();
         }
-        if (lus == 0) {
-            return echec(ETIMEDOUT);
-        }
-        if (errno != EINTR && errno != EAGAIN) {
-            return -1;
+        // Nothing (VTIME ran out, or the line answers at once: hung up, another discipline), an
+        // error, or EAGAIN although poll() said a byte was there: -1, at the deadline and no
+        // sooner.
+        const bool interrompue =
+            lus < 0 && (errno == EINTR || (errno == EAGAIN && !pret_selon_poll));
+        if (!interrompue) {
+            return attendre_l_echeance(echeance, lus == 0 ? ETIMEDOUT : errno);
         }
         // A signal cut the read short. A new read() would start VTIME from zero, so the rest of
         // the time-out is waited with poll() and read() is only called again once a byte is in.
         switch (attendre_octet(fd, echeance)) {
             case attente::octet_la:
+                pret_selon_poll = true;
                 break;
             case attente::delai_ecoule:
                 return echec(ETIMEDOUT);
             case attente::erreur:
-                return -1;
+                return attendre_l_echeance(echeance, errno);
         }
     }
+}
+
+int octets_en_tampon(int poignee) {
+    const port_serie* port = ports().trouver(poignee);
+    return port == nullptr ? echec(EBADF) : static_cast<int>(port->fin - port->debut);
 }
 
 int ecrire(int poignee, std::string_view octets) {
@@ -201,10 +298,12 @@ int ecrire(int poignee, std::string_view octets) {
 }
 
 int vider(int poignee) {
-    const port_serie* port = ports().trouver(poignee);
+    port_serie* port = ports().trouver(poignee);
     if (port == nullptr) {
         return echec(EBADF);
     }
+    // What was read into the port's buffer was received and not read, just as the kernel's.
+    port->vider_tampon();
     return ::tcflush(port->fd.valeur(), TCIOFLUSH);
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "board/board.h"
+
 namespace {
 constexpr int premier_descripteur = 3;
 constexpr int adresse_i2c_max = 0x7F;  // 0, 1 and 2 are the console's, as in any process
@@ -106,6 +108,12 @@ void carte_simulee::pin_mode(int broche, int mode) {
 }
 
 void carte_simulee::digital_write(int broche, int niveau) {
+    // The kernel drives only a line requested as an output: any other write changes nothing.
+    if (mode(broche) != mode_sortie) {
+        noter({.genre = genre_entree::niveau_broche, .numero = broche, .valeur = niveau,
+               .resultat = -1});
+        return;
+    }
     niveaux_[broche] = niveau;
     noter({.genre = genre_entree::niveau_broche, .numero = broche, .valeur = niveau});
     if (module_ != nullptr) {

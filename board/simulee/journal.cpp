@@ -72,7 +72,8 @@ std::string decrire_sans_heure(const entree_journal& e) {
         case genre_entree::mode_broche:
             return ligne + format("broche %d mode %d", e.numero, e.valeur);
         case genre_entree::niveau_broche:
-            return ligne + format("broche %d niveau %d", e.numero, e.valeur);
+            return ligne + format("broche %d niveau %d%s", e.numero, e.valeur,
+                                  e.resultat < 0 ? " (refuse)" : "");
         case genre_entree::pause:
             return ligne + format("%d ms", e.valeur);
         case genre_entree::ouverture_serie:

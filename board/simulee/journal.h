@@ -9,7 +9,7 @@
 enum class genre_entree {
     setup,               // wiringPiSetup; resultat 0 or -1
     mode_broche,         // numero = pin, valeur = mode
-    niveau_broche,       // numero = pin, valeur = level
+    niveau_broche,       // numero = pin, valeur = level; resultat -1: not an output, refused
     pause,               // valeur = milliseconds
     ouverture_serie,     // texte = device, valeur = baud, resultat = handle or -1
     fermeture_serie,     // poignee

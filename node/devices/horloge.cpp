@@ -40,12 +40,16 @@ void Quento::ecriture_RTC(int horloge, std::string date) {
 }
 
 std::string Quento::recup_date(int horloge) {
+    // All seven are read, in order, whatever one of them gives: the chip sees the same bus
+    // traffic every time, and a failed read cannot make the next ones go unread.
     std::array<int, registre_horloge::nombre> registres{};
+    bool lecture_en_echec = false;
     for (int registre = 0; registre < registre_horloge::nombre; ++registre) {
         registres[registre] = wiringPiI2CReadReg8(horloge, registre);
-        if (registres[registre] == echec_lecture) {
-            return "";
-        }
+        lecture_en_echec = lecture_en_echec || registres[registre] == echec_lecture;
+    }
+    if (lecture_en_echec) {
+        return "";
     }
 
     std::array<int, 8> bits_heures{};

@@ -18,7 +18,11 @@ constexpr instant octet = 87;  // at 115200 baud
 // One board with its emulated module, its port open; the test plays the board's program.
 struct poste {
     poste(ordonnanceur_simple& ordo, radio_emulee& radio, const char* nom, const char* adresse, int signal)
-        : carte(ordo, nom), module(carte, radio, adresse, signal), serie(carte.serial_open("/dev/ttyAMA0", 115200)) {}
+        : carte(ordo, nom), module(carte, radio, adresse, signal), serie(carte.serial_open("/dev/ttyAMA0", 115200)) {
+        // The lines a node's program makes outputs before it drives them.
+        carte.pin_mode(reveil, 1);
+        carte.pin_mode(mode_donnees, 1);
+    }
 
     void envoyer(const std::string& texte) { carte.serial_puts(serie, texte.c_str()); }
 

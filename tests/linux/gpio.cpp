@@ -1,18 +1,22 @@
 // Finding the Pi's GPIO chip, and the GPIO back end's failures on a machine without it.
 #include "board/linux/gpio.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board.h"
+#include "board/linux/ligne_gpio.h"
 #include "board/linux/puce_gpio.h"
 #include "tests/linux/outils.h"
 
@@ -189,6 +193,108 @@ TEST(broches_gpio_test, refus_sans_puce_ou_hors_table) {
     EXPECT_EQ(errno, EINVAL);
     pinMode(0, mode_sortie);
     digitalWrite(0, niveau_haut);
+}
+
+// Stands in for the chip's line ioctls: notes every request and every value set, in order, as
+// the kernel's gpio trace events would show them. Each request gets a real descriptor.
+struct noyau_note {
+    static inline std::vector<std::string> appels;
+    static inline std::map<int, unsigned> lignes_des_requetes;
+    static inline int refus = 0;  // errno of the next request, 0: granted
+
+    static int demander(int, gpio_v2_line_request* requete) {
+        if (refus != 0) {
+            errno = std::exchange(refus, 0);
+            return -1;
+        }
+        const unsigned ligne = requete->offsets[0];
+        if (requete->config.flags == GPIO_V2_LINE_FLAG_OUTPUT) {
+            const bool un_attribut = requete->config.num_attrs == 1 &&
+                                     requete->config.attrs[0].attr.id ==
+                                         GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES &&
+                                     requete->config.attrs[0].mask == 1;
+            appels.push_back("demande " + std::to_string(ligne) + " sortie " +
+                             (un_attribut ? std::to_string(requete->config.attrs[0].attr.values)
+                                          : "sans niveau"));
+        } else {
+            appels.push_back("demande " + std::to_string(ligne) + " entree");
+        }
+        requete->fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        lignes_des_requetes[requete->fd] = ligne;
+        return 0;
+    }
+    static int valeurs(int requete, gpio_v2_line_values* valeurs) {
+        appels.push_back("valeur " + std::to_string(lignes_des_requetes[requete]) + " " +
+                         std::to_string(valeurs->bits & valeurs->mask));
+        return 0;
+    }
+};
+
+// The GPIO back end on a prepared Pi chip whose line ioctls are noted, not made.
+class lignes_gpio_test : public testing::Test {
+protected:
+    void SetUp() override {
+        arbre_.fichier("dev/gpiochip0", "pinctrl-bcm2711\nID_SDA\nID_SCL\nGPIO2\n");
+        noyau_note::appels.clear();
+        remplacer_appels_ligne({noyau_note::demander, noyau_note::valeurs});
+        avant_ = descripteurs_ouverts();
+        ASSERT_EQ(gpio::preparer_avec(lire_fichier_prepare), 0);
+    }
+    void TearDown() override {
+        gpio::tout_rendre();
+        remplacer_appels_ligne(appels_du_noyau());
+        EXPECT_EQ(descripteurs_ouverts(), avant_);
+    }
+    // Lines held now, beyond the chip.
+    int lignes_tenues() const { return descripteurs_ouverts() - avant_ - 1; }
+
+    dossier_temporaire arbre_;
+    racine_essai racine_{arbre_.chemin()};
+    int avant_ = 0;
+};
+
+TEST_F(lignes_gpio_test, chaque_sortie_est_demandee_au_niveau_ou_elle_est_d_abord_mise) {
+    using appels = std::vector<std::string>;
+    // A node's start: three outputs, then their levels (wake lines high, data mode low).
+    for (const int broche : {0, 3, 2}) {
+        EXPECT_EQ(gpio::choisir_mode(broche, mode_sortie), 0);
+    }
+    EXPECT_EQ(noyau_note::appels, appels{});  // nothing driven before a level is known
+    EXPECT_EQ(gpio::ecrire(0, niveau_haut), 0);
+    EXPECT_EQ(gpio::ecrire(3, niveau_haut), 0);
+    EXPECT_EQ(gpio::ecrire(2, niveau_bas), 0);
+    EXPECT_EQ(noyau_note::appels,
+              (appels{"demande 17 sortie 1", "demande 22 sortie 1", "demande 27 sortie 0"}));
+    EXPECT_EQ(lignes_tenues(), 3);
+    // The next attempt: the lines stay held at their levels, and are only driven again.
+    noyau_note::appels.clear();
+    for (const int broche : {0, 3, 2}) {
+        pinMode(broche, mode_sortie);
+    }
+    digitalWrite(0, niveau_haut);
+    digitalWrite(0, niveau_bas);  // the wake pulse of the peripheral's stop sequence
+    EXPECT_EQ(noyau_note::appels, (appels{"valeur 17 1", "valeur 17 0"}));
+    EXPECT_EQ(lignes_tenues(), 3);
+}
+
+TEST_F(lignes_gpio_test, une_entree_est_demandee_tout_de_suite_et_une_demande_refusee_se_redemande) {
+    using appels = std::vector<std::string>;
+    EXPECT_EQ(gpio::choisir_mode(4, 0), 0);
+    EXPECT_EQ(noyau_note::appels, appels{"demande 23 entree"});
+    errno = 0;
+    EXPECT_EQ(gpio::ecrire(4, niveau_haut), -1);
+    EXPECT_EQ(errno, EPERM);
+    // Made an output: the input's request goes, the output's waits for its level.
+    EXPECT_EQ(gpio::choisir_mode(4, mode_sortie), 0);
+    EXPECT_EQ(lignes_tenues(), 0);
+    noyau_note::refus = EBUSY;  // another program holds the line
+    errno = 0;
+    EXPECT_EQ(gpio::ecrire(4, niveau_haut), -1);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(lignes_tenues(), 0);
+    EXPECT_EQ(gpio::ecrire(4, niveau_haut), 0);
+    EXPECT_EQ(noyau_note::appels, (appels{"demande 23 entree", "demande 23 sortie 1"}));
+    EXPECT_EQ(lignes_tenues(), 1);
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ public:
     }
 
     int maitre() const { return maitre_.valeur(); }
+    // The other end goes away: the kernel hangs the slave side up.
+    void fermer_maitre() { maitre_.fermer(); }
     const char* esclave() const { return esclave_.c_str(); }
     bool prete() const { return maitre_.valide() && !esclave_.empty(); }
 

@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,6 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -167,6 +170,91 @@ TEST_F(port_serie_test, le_vidage_jette_ce_qui_attendait) {
     EXPECT_EQ(serialGetchar(poignee_), 'z');
 }
 
+TEST_F(port_serie_test, un_seul_appel_au_noyau_prend_tout_ce_qui_est_arrive) {
+    ecrire_maitre(pty_.maitre(), "AOK\r\nCMD\r\n");
+    ASSERT_TRUE(attendre_en_entree(poignee_, 10));
+    EXPECT_EQ(serie::octets_en_tampon(poignee_), 0);
+    EXPECT_EQ(serialGetchar(poignee_), 'A');
+    // The other nine bytes are already the port's: the kernel holds none of them any more.
+    int en_attente = -1;
+    ASSERT_EQ(ioctl(poignee_, FIONREAD, &en_attente), 0);
+    EXPECT_EQ(en_attente, 0);
+    EXPECT_EQ(serie::octets_en_tampon(poignee_), 9);
+    std::string suite;
+    for (int i = 0; i < 9; ++i) {
+        suite.push_back(static_cast<char>(serialGetchar(poignee_)));
+    }
+    EXPECT_EQ(suite, "OK\r\nCMD\r\n");
+    // Once they are given, the time-out applies again to the next byte.
+    ASSERT_EQ(serie::changer_delai_lecture(poignee_, 1), 0);
+    EXPECT_EQ(serialGetchar(poignee_), -1);
+    EXPECT_EQ(errno, ETIMEDOUT);
+}
+
+TEST_F(port_serie_test, le_vidage_jette_aussi_ce_que_le_port_avait_deja_lu) {
+    ecrire_maitre(pty_.maitre(), "AOK\r\nCMD\r\n");
+    ASSERT_TRUE(attendre_en_entree(poignee_, 10));
+    ASSERT_EQ(serialGetchar(poignee_), 'A');
+    serialFlush(poignee_);
+    ASSERT_EQ(serie::changer_delai_lecture(poignee_, 1), 0);
+    EXPECT_EQ(serialGetchar(poignee_), -1);
+    ecrire_maitre(pty_.maitre(), "z");
+    EXPECT_EQ(serialGetchar(poignee_), 'z');
+}
+
+using horloge_essai = std::chrono::steady_clock;
+
+// CPU time of the calling thread, user and system.
+std::chrono::microseconds temps_processeur() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto microsecondes = [](const timeval& t) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+    };
+    return microsecondes(usage.ru_utime) + microsecondes(usage.ru_stime);
+}
+
+// A line whose read() answers at once with nothing must not turn each wait into a spin: every
+// time-out lasts its whole delay, asleep.
+TEST_F(port_serie_test, une_ligne_morte_attend_chaque_delai_sans_tourner) {
+    struct cas {
+        const char* nom;
+        void (*tuer)(paire_pty&, int poignee);
+    };
+    const cas essais[] = {
+        {"the other side hung up", [](paire_pty& pty, int) { pty.fermer_maitre(); }},
+        {"read() returns at once (VTIME 0 behind the port's back)",
+         [](paire_pty&, int poignee) {
+             termios reglages{};
+             ASSERT_EQ(tcgetattr(poignee, &reglages), 0);
+             reglages.c_cc[VTIME] = 0;
+             ASSERT_EQ(tcsetattr(poignee, TCSANOW, &reglages), 0);
+         }},
+    };
+    constexpr int delais = 3;
+    constexpr auto delai = std::chrono::milliseconds(100);  // one tenth, the shortest there is
+    for (const cas& essai : essais) {
+        SCOPED_TRACE(essai.nom);
+        paire_pty pty;
+        ASSERT_TRUE(pty.prete());
+        const int poignee = serialOpen(pty.esclave(), vitesse_module);
+        ASSERT_GE(poignee, 0);
+        ASSERT_EQ(serie::changer_delai_lecture(poignee, 1), 0);
+        essai.tuer(pty, poignee);
+        const auto processeur_avant = temps_processeur();
+        const auto debut = horloge_essai::now();
+        for (int fois = 1; fois <= delais; ++fois) {
+            EXPECT_EQ(serialGetchar(poignee), -1);
+            // Never before its deadline.
+            EXPECT_GE(horloge_essai::now() - debut, fois * delai) << "time-out " << fois;
+        }
+        const auto duree = horloge_essai::now() - debut;
+        // Asleep, not spinning: the CPU used is a small share of the time waited.
+        EXPECT_LT(temps_processeur() - processeur_avant, duree / 2);
+        serialClose(poignee);
+    }
+}
+
 std::atomic<int> signaux_recus{0};
 void compter_signal(int) { ++signaux_recus; }
 
@@ -304,6 +392,152 @@ TEST(ouverture_port_serie_test, ne_devient_pas_le_terminal_de_controle) {
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
 }
 
+constexpr int discipline_nulle = 27;  // N_NULL of <linux/tty.h>: takes the bytes, gives none
+
+// Opens the slave side as another program would, without this back end.
+descripteur ouvrir_comme_un_autre(const char* chemin) {
+    return descripteur(open(chemin, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+}
+
+TEST(port_exclusif_test, le_port_est_tenu_en_mode_exclusif_puis_rendu_tel_quel) {
+    if (sous_emulateur) {
+        GTEST_SKIP() << "the emulator does not pass TIOCGEXCL on";
+    }
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    // A program that had the line open before, without exclusivity, keeps it.
+    const descripteur autre = ouvrir_comme_un_autre(pty.esclave());
+    ASSERT_TRUE(autre.valide());
+    const int poignee = serialOpen(pty.esclave(), vitesse_module);
+    ASSERT_GE(poignee, 0) << std::strerror(errno);
+    int exclusif = 0;
+    ASSERT_EQ(ioctl(poignee, TIOCGEXCL, &exclusif), 0);
+    EXPECT_EQ(exclusif, 1);
+    // The advisory lock is taken: a second Quento program, or any program that locks the line
+    // before it uses it, is refused even as root.
+    EXPECT_EQ(flock(autre.valeur(), LOCK_EX | LOCK_NB), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    serialClose(poignee);
+    ASSERT_EQ(ioctl(autre.valeur(), TIOCGEXCL, &exclusif), 0);
+    EXPECT_EQ(exclusif, 0);
+    EXPECT_EQ(flock(autre.valeur(), LOCK_EX | LOCK_NB), 0);
+}
+
+TEST(port_exclusif_test, un_second_programme_quento_est_refuse) {
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    const int premier = serialOpen(pty.esclave(), vitesse_module);
+    ASSERT_GE(premier, 0);
+    const int avant = descripteurs_ouverts();
+    errno = 0;
+    EXPECT_EQ(serialOpen(pty.esclave(), vitesse_module), -1);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(descripteurs_ouverts(), avant);
+    // In another process too: the lock and the exclusive mode are the line's.
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        const bool refuse = serialOpen(pty.esclave(), vitesse_module) == -1 && errno == EBUSY;
+        _exit(refuse ? 0 : 1);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    serialClose(premier);
+    const int ensuite = serialOpen(pty.esclave(), vitesse_module);
+    EXPECT_GE(ensuite, 0);
+    serialClose(ensuite);
+}
+
+// What another program may have done to the line before the central program starts.
+TEST(port_exclusif_test, un_port_qu_un_autre_programme_tient_est_refuse_sans_rien_garder) {
+    struct cas {
+        const char* nom;
+        bool (*tenir)(int fd);    // false: this kernel or emulator cannot do it here
+        void (*rendre)(int fd);
+    };
+    const cas essais[] = {
+        {"locked, as a second Quento program or a terminal program locks it",
+         [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, [](int) {}},
+        // Root's open() goes through exclusive mode: the back end then asks the line, with an
+        // ioctl that an emulator may not know.
+        {"in exclusive mode (TIOCEXCL)",
+         [](int fd) {
+             int exclusif = 0;
+             return ioctl(fd, TIOCEXCL) == 0 &&
+                    (geteuid() != 0 || ioctl(fd, TIOCGEXCL, &exclusif) == 0);
+         },
+         [](int fd) { ioctl(fd, TIOCNXCL); }},
+        {"under another line discipline (N_NULL)",
+         [](int fd) {
+             int discipline = discipline_nulle;
+             return ioctl(fd, TIOCSETD, &discipline) == 0;
+         },
+         [](int fd) {
+             int discipline = N_TTY;
+             ioctl(fd, TIOCSETD, &discipline);
+         }},
+    };
+    for (const cas& essai : essais) {
+        SCOPED_TRACE(essai.nom);
+        paire_pty pty;
+        ASSERT_TRUE(pty.prete());
+        const descripteur autre = ouvrir_comme_un_autre(pty.esclave());
+        ASSERT_TRUE(autre.valide());
+        if (!essai.tenir(autre.valeur())) {
+            std::cout << "not possible here, skipped: " << essai.nom << std::endl;
+            continue;
+        }
+        const int avant = descripteurs_ouverts();
+        errno = 0;
+        EXPECT_EQ(serialOpen(pty.esclave(), vitesse_module), -1);
+        EXPECT_EQ(errno, EBUSY);
+        EXPECT_EQ(descripteurs_ouverts(), avant);
+        // Once the other program lets go, the port opens.
+        essai.rendre(autre.valeur());
+        flock(autre.valeur(), LOCK_UN);
+        const int poignee = serialOpen(pty.esclave(), vitesse_module);
+        EXPECT_GE(poignee, 0) << std::strerror(errno);
+        serialClose(poignee);
+    }
+}
+
+// TIOCEXCL does not stop root: an ordinary user's program shows it. As root, a child gives up
+// its privileges first.
+TEST(port_exclusif_test, un_utilisateur_ordinaire_ne_peut_plus_ouvrir_le_port) {
+    constexpr uid_t personne = 65534;  // nobody
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    const bool root = geteuid() == 0;
+    if (root && chown(pty.esclave(), personne, personne) != 0) {
+        GTEST_SKIP() << "cannot give the pseudo-terminal to an ordinary user here";
+    }
+    // 0: refused with EBUSY; 1: opened; 2: could not become an ordinary user.
+    const auto ouverture_ordinaire = [&] {
+        const pid_t enfant = fork();
+        if (enfant == 0) {
+            if (root && (setgid(personne) != 0 || setuid(personne) != 0)) {
+                _exit(2);
+            }
+            const descripteur fd = ouvrir_comme_un_autre(pty.esclave());
+            _exit(fd.valide() ? 1 : errno == EBUSY ? 0 : 3);
+        }
+        int statut = 0;
+        return waitpid(enfant, &statut, 0) == enfant && WIFEXITED(statut) ? WEXITSTATUS(statut)
+                                                                          : -1;
+    };
+    const int sans_quento = ouverture_ordinaire();
+    if (sans_quento == 2) {
+        GTEST_SKIP() << "cannot become an ordinary user here";
+    }
+    ASSERT_EQ(sans_quento, 1) << "the line should open while nobody holds it";
+    const int poignee = serialOpen(pty.esclave(), vitesse_module);
+    ASSERT_GE(poignee, 0);
+    EXPECT_EQ(ouverture_ordinaire(), 0);
+    serialClose(poignee);
+    EXPECT_EQ(ouverture_ordinaire(), 1);
+}
+
 TEST(poignees_serie_test, une_poignee_inconnue_ou_fermee_est_refusee) {
     paire_pty pty;
     ASSERT_TRUE(pty.prete());
@@ -319,6 +553,7 @@ TEST(poignees_serie_test, une_poignee_inconnue_ou_fermee_est_refusee) {
         EXPECT_EQ(errno, EBADF);
         EXPECT_EQ(serie::ecrire(poignee, "x"), -1);
         EXPECT_EQ(serie::vider(poignee), -1);
+        EXPECT_EQ(serie::octets_en_tampon(poignee), -1);
         EXPECT_EQ(serie::fermer(poignee), -1);
         EXPECT_EQ(serie::changer_delai_lecture(poignee, 1), -1);
     }

@@ -1,0 +1,16 @@
+// The command line of quento-diagnostic: no argument, or --aide / --help.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct lecture_options {
+    bool valide = true;
+    bool aide = false;
+    std::string erreur;  // when not valide: the lines for stderr
+};
+
+lecture_options lire_options(const std::vector<std::string>& arguments);
+
+// What --aide prints.
+std::string texte_aide();

@@ -1,0 +1,121 @@
+// quento-diagnostic's command line, the executable's exit statuses, and the kernel's own
+// answers to the probes on this machine (which has no Pi devices).
+#include "diagnostic/options.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "diagnostic/diagnostic.h"
+#include "diagnostic/sondes.h"
+#include "tests/linux/outils.h"
+
+namespace {
+
+TEST(options_diagnostic_test, aide_et_refus) {
+    struct cas {
+        std::vector<std::string> arguments;
+        bool valide;
+        bool aide;
+        std::string erreur;
+    };
+    const std::vector<cas> essais{
+        {{}, true, false, ""},
+        {{"--aide"}, true, true, ""},
+        {{"--help"}, true, true, ""},
+        {{"--verbose"}, false, false,
+         "quento-diagnostic : option non reconnue « --verbose »\nEssayez « quento-diagnostic --aide ».\n"},
+        {{"--aide", "-h"}, false, false,
+         "quento-diagnostic : option non reconnue « -h »\nEssayez « quento-diagnostic --aide ».\n"},
+        {{"centrale"}, false, false,
+         "quento-diagnostic : argument en trop « centrale »\nEssayez « quento-diagnostic --aide ».\n"},
+    };
+    for (const cas& essai : essais) {
+        const lecture_options lues = lire_options(essai.arguments);
+        EXPECT_EQ(lues.valide, essai.valide);
+        EXPECT_EQ(lues.aide, essai.aide);
+        EXPECT_EQ(lues.erreur, essai.erreur);
+    }
+}
+
+struct sortie_programme {
+    std::string standard;
+    std::string erreurs;
+    int statut = -1;
+};
+
+std::string contenu(const std::filesystem::path& chemin) {
+    std::ifstream fichier(chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
+}
+
+// The program through the shell, its output in files: under a cross build, in the emulator.
+sortie_programme lancer(const std::string& arguments) {
+    const dossier_temporaire dossier;
+    const auto standard = dossier.chemin() / "sortie";
+    const auto erreurs = dossier.chemin() / "erreurs";
+    const std::string commande = std::string(QUENTO_EMULATEUR) + " '" + QUENTO_DIAGNOSTIC + "' " + arguments +
+                                 " </dev/null >'" + standard.string() + "' 2>'" + erreurs.string() + "'";
+    const int statut = std::system(commande.c_str());
+    return {contenu(standard), contenu(erreurs), WIFEXITED(statut) ? WEXITSTATUS(statut) : -1};
+}
+
+TEST(programme_diagnostic_test, statuts_de_la_ligne_de_commande) {
+    for (const char* aide : {"--aide", "--help"}) {
+        const sortie_programme resultat = lancer(aide);
+        EXPECT_EQ(resultat.standard, texte_aide());
+        EXPECT_EQ(resultat.erreurs, "");
+        EXPECT_EQ(resultat.statut, statut_diagnostic::tout_va_bien);
+    }
+    const sortie_programme refus = lancer("--reparer");
+    EXPECT_EQ(refus.standard, "");
+    EXPECT_EQ(refus.erreurs,
+              "quento-diagnostic : option non reconnue « --reparer »\nEssayez « quento-diagnostic --aide ».\n");
+    EXPECT_EQ(refus.statut, statut_diagnostic::usage);
+}
+
+TEST(programme_diagnostic_test, sur_une_machine_sans_uart_le_dit_et_sort_en_echec) {
+    if (std::filesystem::exists("/dev/ttyAMA0")) {
+        GTEST_SKIP() << "this machine has a PL011 UART";
+    }
+    const sortie_programme resultat = lancer("");
+    EXPECT_TRUE(resultat.standard.starts_with(
+        "ÉCHEC   /dev/ttyAMA0 : absent (UART non activé : enable_uart=1 dans config.txt)\n"))
+        << resultat.standard;
+    EXPECT_NE(resultat.standard.find("\nBilan : "), std::string::npos) << resultat.standard;
+    EXPECT_EQ(resultat.erreurs, "");
+    EXPECT_EQ(resultat.statut, statut_diagnostic::echec);
+}
+
+// The real probes refuse what is not a bus or a chip, and change nothing doing so.
+TEST(sondes_noyau_test, refusent_ce_qui_n_est_ni_bus_ni_puce) {
+    const dossier_temporaire dossier;
+    const auto chemin = dossier.chemin() / "fichier";
+    std::ofstream(chemin) << "rien";
+    const descripteur fd(::open(chemin.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(fd.valide());
+    const sondes_noyau noyau;
+    EXPECT_NE(noyau.choisir_adresse(fd.valeur(), 0x68), 0);
+    EXPECT_FALSE(noyau.recevoir_octet(fd.valeur()).valeur);
+    EXPECT_FALSE(noyau.lire_ligne(fd.valeur(), 17).valeur);
+    EXPECT_FALSE(noyau.lecteur_puce()(fd.valeur()));
+    EXPECT_EQ(contenu(chemin), "rien");
+
+    EXPECT_EQ(noyau.acces_lecture_ecriture(chemin), 0);
+    EXPECT_EQ(noyau.acces_lecture_ecriture(dossier.chemin() / "absent"), ENOENT);
+    const identite moi = noyau.appelant();
+    EXPECT_EQ(moi.uid, getuid());
+    ASSERT_FALSE(moi.groupes.empty());
+    EXPECT_EQ(moi.groupes.front(), getegid());
+}
+
+}  // namespace
