@@ -35,6 +35,9 @@ constexpr std::array<couleur_etat, 5> couleurs_etats{{
     {etat_module::donnees, "#27ae60", "mode données (MLDP)"},
 }};
 
+// The arrows' colours: commands, status texts, GPIO lines, the radio.
+constexpr std::array<const char*, 4> teintes_fleches{"#1f4e8c", "#2d7a3e", "#888888", "#8e44ad"};
+
 const char* couleur(etat_module etat) {
     for (const auto& c : couleurs_etats) {
         if (c.etat == etat) {
@@ -338,10 +341,13 @@ void chronogramme_svg::terminer(instant fin) {
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << g::largeur << "\" height=\"" << hauteur
       << "\" viewBox=\"0 0 " << g::largeur << ' ' << hauteur << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
       << "<title>" << echappe(titre_) << "</title>\n"
-      << "<defs><marker id=\"pointe\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" "
-         "orient=\"auto-start-reverse\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\"context-stroke\"/></marker>"
-         "<marker id=\"pointe_radio\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" "
-         "orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\"#8e44ad\"/></marker></defs>\n"
+      << "<defs>";
+    // One arrowhead per colour: older renderers know no "context-stroke".
+    for (const char* teinte : teintes_fleches) {
+        o << "<marker id=\"pointe" << (teinte + 1) << "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
+          << "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\"" << teinte << "\"/></marker>";
+    }
+    o << "</defs>\n"
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 
     // The lanes' backgrounds and titles.
@@ -470,7 +476,7 @@ void chronogramme_svg::terminer(instant fin) {
                                 bool tirets) {
             o << "<g><title>" << echappe(heure(e.quand) + "  " + texte) << "</title><line x1=\"" << x1 << "\" y1=\"" << yr
               << "\" x2=\"" << x2 << "\" y2=\"" << yr << "\" stroke=\"" << trait << "\" stroke-width=\"1.2\""
-              << (tirets ? " stroke-dasharray=\"3 2\"" : "") << " marker-end=\"url(#pointe)\"/>"
+              << (tirets ? " stroke-dasharray=\"3 2\"" : "") << " marker-end=\"url(#pointe" << (trait + 1) << ")\"/>"
               << "<text x=\"" << (x1 + x2) / 2 << "\" y=\"" << yr - 3
               << "\" text-anchor=\"middle\" font-family=\"monospace\" fill=\"" << couleur_texte << "\">"
               << echappe(coupe(texte, octets_max)) << "</text></g>\n";
@@ -483,7 +489,7 @@ void chronogramme_svg::terminer(instant fin) {
                 fleche(x_module, x_carte, "#2d7a3e", e.texte, "#2d7a3e", false);
                 break;
             case forme::broches:
-                fleche(x_carte, x_module, "#888", e.texte, "#666", true);
+                fleche(x_carte, x_module, "#888888", e.texte, "#666", true);
                 break;
             case forme::perdu:
                 o << "<text x=\"" << x_module - dehors * 6 << "\" y=\"" << yr + 4 << "\" text-anchor=\""
@@ -496,7 +502,7 @@ void chronogramme_svg::terminer(instant fin) {
                 const int y2 = y(e.fin);
                 o << "<g><title>" << echappe(heure(e.quand) + " → " + heure(e.fin) + "  " + e.texte) << "</title>"
                   << "<line x1=\"" << x1 << "\" y1=\"" << yr << "\" x2=\"" << x2 << "\" y2=\"" << y2
-                  << "\" stroke=\"#8e44ad\" stroke-width=\"1.2\" marker-end=\"url(#pointe_radio)\"/>"
+                  << "\" stroke=\"#8e44ad\" stroke-width=\"1.2\" marker-end=\"url(#pointe8e44ad)\"/>"
                   << "<text x=\"" << (x1 + x2) / 2 << "\" y=\"" << std::min(yr, y2) - 3
                   << "\" text-anchor=\"middle\" font-family=\"monospace\" fill=\"#8e44ad\">"
                   << echappe(coupe(e.texte, octets_max)) << " (" << duree_lisible(e.fin - e.quand) << ")</text></g>\n";
