@@ -103,7 +103,9 @@ colonne colonne_de(const element& e) {
         case forme::broches:
         case forme::perdu: return e.centrale ? colonne::entre_c : colonne::entre_p;
         case forme::radio:
-        case forme::note_radio: return colonne::radio;
+        case forme::note_radio:
+        case forme::ecoute:
+        case forme::entendu: return colonne::radio;
         case forme::console:
             // What the central program prints is the run's outcome: a row of its own, across.
             return e.centrale ? colonne::toutes : colonne::dehors_p;
@@ -291,6 +293,21 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 case activite_module::genre::etat:
                     etats_[c].push_back({e.quand, m.etat});
                     break;
+                case activite_module::genre::ecoute:
+                    if (m.texte == "debut") {
+                        ajouter({.genre = forme::ecoute, .centrale = c, .quand = e.quand, .fin = -1, .texte = "scan"});
+                        ecoutes_[c] = elements_.size();
+                    } else if (ecoutes_[c] > 0) {
+                        elements_[ecoutes_[c] - 1].fin = e.quand;
+                        ecoutes_[c] = 0;
+                    }
+                    break;
+                case activite_module::genre::entendu: {
+                    const instant depuis = ecoutes_[c] > 0 ? elements_[ecoutes_[c] - 1].quand : e.quand;
+                    ajouter({.genre = forme::entendu, .centrale = c, .quand = e.quand, .fin = depuis,
+                             .texte = "annonce de " + std::string(m.texte)});
+                    break;
+                }
             }
             break;
         }
@@ -308,6 +325,11 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
 }
 
 void chronogramme_svg::terminer(instant fin) {
+    for (auto& e : elements_) {
+        if (e.genre == forme::ecoute && e.fin < 0) {
+            e.fin = fin;  // still scanning when the run ended
+        }
+    }
     std::stable_sort(elements_.begin(), elements_.end(), [](const element& a, const element& b) {
         return a.quand != b.quand ? a.quand < b.quand : a.ordre < b.ordre;
     });
@@ -506,6 +528,27 @@ void chronogramme_svg::terminer(instant fin) {
                   << "<text x=\"" << (x1 + x2) / 2 << "\" y=\"" << std::min(yr, y2) - 3
                   << "\" text-anchor=\"middle\" font-family=\"monospace\" fill=\"#8e44ad\">"
                   << echappe(coupe(e.texte, octets_max)) << " (" << duree_lisible(e.fin - e.quand) << ")</text></g>\n";
+                break;
+            }
+            case forme::ecoute: {
+                const int x = e.centrale ? g::module_central + 10 : g::module_peripherique - 14;
+                const int y2 = std::max(y(e.fin), yr + 3);
+                o << "<g><title>" << echappe(heure(e.quand) + " → " + heure(e.fin) + "  scan") << "</title>"
+                  << "<rect x=\"" << x << "\" y=\"" << yr << "\" width=\"4\" height=\"" << y2 - yr
+                  << "\" fill=\"#c39bd3\"/><text x=\"" << x + (e.centrale ? 8 : -4) << "\" y=\"" << yr + 4
+                  << "\" text-anchor=\"" << (e.centrale ? "start" : "end") << "\" fill=\"#8e44ad\">scan "
+                  << duree_lisible(e.fin - e.quand) << "</text></g>\n";
+                break;
+            }
+            case forme::entendu: {
+                const int x1 = e.centrale ? g::module_peripherique : g::module_central;
+                const std::string apres = duree_lisible(e.quand - e.fin);
+                o << "<g><title>" << echappe(heure(e.quand) + "  " + e.texte + ", " + apres + " après le début du scan")
+                  << "</title><line x1=\"" << x1 << "\" y1=\""
+                  << yr << "\" x2=\"" << x_module << "\" y2=\"" << yr
+                  << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\""
+                  << (x1 + x_module) / 2 << "\" y=\"" << yr + 11 << "\" text-anchor=\"middle\" fill=\"#8e44ad\">"
+                  << "annonce entendue, +" << apres << "</text></g>\n";
                 break;
             }
             case forme::note_radio:

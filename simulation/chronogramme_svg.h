@@ -51,6 +51,8 @@ public:
         perdu,         // bytes a module lost
         radio,         // data over the air, module to module: `fin` is its arrival
         note_radio,    // the link made, the channel opened...
+        ecoute,        // a module scanning, from `quand` to `fin`
+        entendu,       // a scanning module heard the other advertise
         pause,         // a bar from `quand` to `fin`
         attente,       // read time-outs back to back: a bar, `nombre` of them
         console,       // a line a program printed
@@ -88,4 +90,5 @@ private:
     std::map<bool, std::deque<std::pair<instant, std::string>>> en_vol_;  // data sent, not yet arrived
     std::map<bool, bool> presents_;                                       // the boards seen
     std::map<bool, std::size_t> derniers_;  // by side: the index of its last element, plus one
+    std::map<bool, std::size_t> ecoutes_;   // by side: the index of its scan in progress, plus one
 };

@@ -245,6 +245,8 @@ void module_emule::debut_scan(std::string_view argument) {
     const bool valide = argument.empty() && central();
     repondre(valide);
     if (valide) {
+        ecoute_ = true;
+        signaler(activite_module::genre::ecoute, "debut");
         radio_.scanner(*this, true);
     }
 }
@@ -252,6 +254,14 @@ void module_emule::debut_scan(std::string_view argument) {
 void module_emule::fin_scan(std::string_view /*argument*/) {
     repondre(true);
     radio_.scanner(*this, false);
+    arreter_ecoute();
+}
+
+void module_emule::arreter_ecoute() {
+    if (ecoute_) {
+        ecoute_ = false;
+        signaler(activite_module::genre::ecoute, "fin");
+    }
 }
 
 void module_emule::connexion(std::string_view argument) {
@@ -282,6 +292,7 @@ void module_emule::redemarrer() {
     const auto epoque = ++epoque_;
     commande_.clear();
     radio_.scanner(*this, false);
+    arreter_ecoute();
     radio_.annoncer(*this, false);
     radio_.couper(*this, false);
     carte_.horloge().planifier(carte_.maintenant() + temps_liaison::redemarrage, [this, epoque] {
@@ -315,6 +326,7 @@ void module_emule::endormir() {
     ++epoque_;
     commande_.clear();
     radio_.scanner(*this, false);
+    arreter_ecoute();
     radio_.annoncer(*this, false);
     radio_.couper(*this, false);
     suivre_etat();
@@ -343,6 +355,7 @@ void module_emule::ligne(int broche, int niveau) {
 // --- From the radio ---
 
 void module_emule::pair_entendu(const module_emule& pair) {
+    signaler(activite_module::genre::entendu, pair.adresse());
     std::string ligne = pair.adresse();
     ligne += texte_module::type_adresse_publique;
     ligne += rssi(pair.signal());

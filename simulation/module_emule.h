@@ -45,6 +45,8 @@ struct activite_module {
         radio,        // what happened on the air, in words
         recu_radio,   // bytes its peer relayed, arriving over the air
         etat,         // its state changed
+        ecoute,       // a scan began (`texte` "debut") or ended ("fin")
+        entendu,      // a scan heard a peer advertise: `texte` its address
     };
     genre quoi = genre::emet;
     std::string_view texte{};  // the raw bytes, or the words of `radio`
@@ -118,6 +120,7 @@ private:
     void annoncer_si_peripherique();
     void signaler(activite_module::genre quoi, std::string_view texte) const;
     void suivre_etat();
+    void arreter_ecoute();
     int bauds_module() const;
     instant duree_octet_module() const;
 
@@ -136,5 +139,6 @@ private:
     ligne_serie vers_module_;  // the board's transmit line, as the module hears it
     ligne_serie vers_carte_;   // the module's transmit line
     etat_module etat_signale_ = etat_module::endormi;
+    bool ecoute_ = false;  // scanning, as far as the views are told
     observateur observateur_;
 };

@@ -16,7 +16,9 @@ std::string_view genre_module(activite_module::genre quoi) {
         case activite_module::genre::perdu: return "module perdu";
         case activite_module::genre::radio: return "module radio";
         case activite_module::genre::recu_radio:
-        case activite_module::genre::etat: break;  // the statuses and the relaying already say it
+        case activite_module::genre::etat:
+        case activite_module::genre::ecoute:
+        case activite_module::genre::entendu: break;  // the statuses and the relaying already say it
     }
     return {};
 }

@@ -367,3 +367,20 @@ TEST(vues_test, un_long_silence_est_replie_avec_sa_duree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(vues_test, le_chronogramme_montre_le_scan_et_ce_qu_il_entend) {
+    const vues saine = rendre(scenario{});
+    EXPECT_NE(saine.svg.find("scan 100 ms"), std::string::npos);
+    EXPECT_NE(saine.svg.find("annonce entendue, +30 ms"), std::string::npos);
+    // Heard later than "x" ends the scan: nothing is heard, the scan is there all the same.
+    scenario lente;
+    lente.decouverte = millisecondes(150);
+    lente.limite_tentatives = 1;
+    const vues v = rendre(lente);
+    EXPECT_NE(v.svg.find("scan 100 ms"), std::string::npos);
+    EXPECT_EQ(v.svg.find("annonce entendue"), std::string::npos);
+}
+
+}  // namespace
