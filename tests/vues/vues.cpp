@@ -308,8 +308,10 @@ TEST_P(vues_test, la_trace_a_une_ligne_par_evenement_qu_elle_montre) {
     const vues& v = rendues();
     std::size_t montres = 0;
     for (const auto& f : v.faits) {
+        // The module's state, scan and what it heard or got over the air: its status texts say it.
         const bool cache = f.genre == genre::module &&
-                           (f.module == activite_module::genre::etat || f.module == activite_module::genre::recu_radio);
+                           (f.module == activite_module::genre::etat || f.module == activite_module::genre::recu_radio ||
+                            f.module == activite_module::genre::ecoute || f.module == activite_module::genre::entendu);
         montres += cache ? 0 : 1;
     }
     std::size_t lignes = 0;
