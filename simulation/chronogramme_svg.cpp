@@ -202,7 +202,7 @@ void chronogramme_svg::ajouter(element e) {
 void chronogramme_svg::recevoir(const evenement_installation& e) {
     using genre = evenement_installation::genre;
     const bool c = cote(e.carte);
-    if (e.quoi_genre != genre::simulation) {
+    if (e.quoi_genre != genre::note) {
         presents_[c] = true;
     }
     switch (e.quoi_genre) {
@@ -316,7 +316,7 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                      .texte = lisible(e.texte) + (e.fin_ligne ? "" : " (sans fin de ligne)"),
                      .erreur = e.canal == canal_console::erreur});
             break;
-        case genre::simulation:
+        case genre::note:
             elements_.push_back({.genre = forme::fin_execution, .centrale = true, .quand = e.quand,
                                  .texte = std::string(e.quoi) + " : " + std::string(e.texte),
                                  .ordre = elements_.size()});

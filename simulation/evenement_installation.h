@@ -22,11 +22,11 @@ struct evenement_installation {
         programme,   // what a board's program did: `entree`, its board's journal entry
         module,      // what a board's module did: `module`
         console,     // a line a program printed: `canal`, `texte` (without its line end)
-        simulation,  // the run itself: `quoi` ("fin", "abandon"), `texte`
+        note,        // words of the run itself: `quoi` (e.g. "fin", "abandon"), `texte`
     };
 
     instant quand = 0;        // a console line: when its first character was printed
-    std::string_view carte{}; // "centrale", "peripherique"; "simulation" for the run itself
+    std::string_view carte{}; // "centrale", "peripherique"; a note: who speaks ("simulation")
     genre quoi_genre = genre::programme;
     const entree_journal* entree = nullptr;
     const activite_module* module = nullptr;

@@ -61,8 +61,9 @@ void evenements_installation::suivre(const std::string& nom, console_carte& cons
     });
 }
 
-void evenements_installation::noter(instant quand, std::string_view quoi, std::string_view texte) {
-    diffuser({.quand = quand, .carte = "simulation", .quoi_genre = evenement_installation::genre::simulation,
+void evenements_installation::noter(instant quand, std::string_view qui, std::string_view quoi,
+                                    std::string_view texte) {
+    diffuser({.quand = quand, .carte = qui, .quoi_genre = evenement_installation::genre::note,
               .quoi = quoi, .texte = texte});
 }
 

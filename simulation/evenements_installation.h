@@ -28,8 +28,8 @@ public:
     void suivre(const std::string& nom, module_emule& module);
     void suivre(const std::string& nom, console_carte& console);
 
-    // The run's own words ("fin", "abandon").
-    void noter(instant quand, std::string_view quoi, std::string_view texte);
+    // Words of the run itself ("simulation", "fin", "programme central termine"), at `quand`.
+    void noter(instant quand, std::string_view qui, std::string_view quoi, std::string_view texte);
     // What the consoles printed without a line end yet goes out as it is.
     void vider_consoles();
     // The end: every view completes its rendering.

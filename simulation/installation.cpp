@@ -145,9 +145,9 @@ bilan_installation installation::executer() {
                                : bilan_.fin == bilan_installation::issue::tentatives_epuisees
                                    ? "tentatives epuisees"
                                    : "duree virtuelle atteinte";
-        evenements_->noter(bilan_.duree, "fin", pourquoi);
+        evenements_->noter(bilan_.duree, "simulation", "fin", pourquoi);
         if (bilan_.programmes_abandonnes > 0) {
-            evenements_->noter(bilan_.duree, "abandon",
+            evenements_->noter(bilan_.duree, "simulation", "abandon",
                                std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloque(s)");
         }
         evenements_->terminer(bilan_.duree);

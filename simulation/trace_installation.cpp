@@ -76,7 +76,7 @@ void trace_installation::recevoir(const evenement_installation& e) {
             ligne(e.quand, e.carte, e.canal == canal_console::sortie ? "console sortie" : "console erreur",
                   "\"" + lisible(e.texte) + (e.fin_ligne ? "\"" : "\" (sans fin de ligne)"));
             break;
-        case evenement_installation::genre::simulation:
+        case evenement_installation::genre::note:
             ligne(e.quand, e.carte, e.quoi, e.texte);
             break;
     }

@@ -278,7 +278,7 @@ TEST_P(vues_test, le_chronogramme_montre_chaque_octet_chaque_pause_chaque_attent
         } else if (f.genre == genre::console && f.carte == "centrale") {
             EXPECT_NE(v.svg.find(">" + echappe(lisible(f.texte)) + "</text>"), std::string::npos) << f.texte;
             problemes += f.texte == "Problèmes de connexion" ? 1 : 0;
-        } else if (f.genre == genre::simulation) {
+        } else if (f.genre == genre::note) {
             EXPECT_NE(v.svg.find(f.texte), std::string::npos) << f.texte;
         }
     }
