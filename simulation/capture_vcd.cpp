@@ -118,6 +118,8 @@ void capture_vcd::recevoir(const evenement_installation& e) {
         } else if (entree.genre == genre_entree::envoi) {
             octets(indice(e.carte, voie::uart_tx), entree.texte, e.ligne);
         }
+    } else if (e.quoi_genre == genre::ligne) {
+        octets(indice(e.carte, voie::uart_tx), e.texte, e.ligne);
     } else if (e.quoi_genre == genre::module) {
         if (e.module->quoi == activite_module::genre::emet) {
             octets(indice(e.carte, voie::uart_rx), e.module->texte, e.ligne);

@@ -311,6 +311,9 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
             }
             break;
         }
+        case genre::ligne:
+            ajouter({.genre = forme::commande, .centrale = c, .quand = e.quand, .texte = litteral(e.texte)});
+            break;
         case genre::console:
             ajouter({.genre = forme::console, .centrale = c, .quand = e.quand,
                      .texte = lisible(e.texte) + (e.fin_ligne ? "" : " (sans fin de ligne)"),

@@ -20,6 +20,7 @@ struct octets_en_ligne {
 struct evenement_installation {
     enum class genre {
         programme,   // what a board's program did: `entree`, its board's journal entry
+        ligne,       // bytes a board sent on a real serial line, read off it (no journal): `texte`
         module,      // what a board's module did: `module`
         console,     // a line a program printed: `canal`, `texte` (without its line end)
         note,        // words of the run itself: `quoi` (e.g. "fin", "abandon"), `texte`
@@ -34,7 +35,8 @@ struct evenement_installation {
     bool fin_ligne = true;    // a console line: false when the program ended it without "\n"
     std::string_view quoi{};  // the run itself: what
     std::string_view texte{}; // a console line, or the run's own words
-    // An entry "envoi": the bytes on the board's transmit line. A module's "emet": on the module's.
+    // An entry "envoi", or bytes off a real line: the bytes on the board's transmit line. A
+    // module's "emet": on the module's.
     octets_en_ligne ligne{};
 };
 

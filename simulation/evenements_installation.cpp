@@ -61,6 +61,15 @@ void evenements_installation::suivre(const std::string& nom, console_carte& cons
     });
 }
 
+void evenements_installation::octets_ligne(std::string_view carte, std::string_view octets, int bauds) {
+    // Read off the line once they are through: they are drawn from now on, as a write would be.
+    const instant quand = temps_.maintenant();
+    const instant d = duree_octet(bauds);
+    auto tx = emissions_.try_emplace(std::string(carte)).first;
+    diffuser({.quand = quand, .carte = carte, .quoi_genre = evenement_installation::genre::ligne, .texte = octets,
+              .ligne = {tx->second.ligne.occuper(quand, octets.size(), d), d, bauds}});
+}
+
 void evenements_installation::noter(instant quand, std::string_view qui, std::string_view quoi,
                                     std::string_view texte) {
     diffuser({.quand = quand, .carte = qui, .quoi_genre = evenement_installation::genre::note,

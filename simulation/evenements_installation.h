@@ -28,6 +28,8 @@ public:
     void suivre(const std::string& nom, module_emule& module);
     void suivre(const std::string& nom, console_carte& console);
 
+    // Bytes `carte` sent on a real serial line at `bauds`, read off it now.
+    void octets_ligne(std::string_view carte, std::string_view octets, int bauds);
     // Words of the run itself ("simulation", "fin", "programme central termine"), at `quand`.
     void noter(instant quand, std::string_view qui, std::string_view quoi, std::string_view texte);
     // What the consoles printed without a line end yet goes out as it is.

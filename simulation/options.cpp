@@ -1,5 +1,6 @@
 #include "simulation/options.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -74,7 +75,135 @@ bool adresse_valide(const std::string& texte) {
     return true;
 }
 
+std::string valeur_manquante(const std::string& option) { return "option " + option + " needs a value"; }
+
+std::string valeur_invalide(const std::string& option, const std::string& valeur) {
+    return "invalid value for " + option + ": " + valeur;
+}
+
+// The options of the peer and the exchange. `appliquer` is false for a value it cannot take.
+struct option_pair {
+    std::string_view nom;
+    std::string_view valeur;  // what --help calls its value; empty: the option takes none
+    rubrique_option rubrique;
+    std::string_view aide;    // its --help text, one line per line
+    bool (*appliquer)(scenario& s, const std::string& valeur);
+};
+
+constexpr std::array<option_pair, 9> options_pair{{
+    {"--adresse", "HEX12", rubrique_option::pair, "the peer's address, 12 hexadecimal digits (001EC0A1B2C3)",
+     [](scenario& s, const std::string& v) {
+         s.adresse_pair = v;
+         return adresse_valide(v);
+     }},
+    {"--signal", "DBM", rubrique_option::pair, "the signal at which the central hears it, -255 to 0 (-79)",
+     [](scenario& s, const std::string& v) {
+         const auto n = entier(v);
+         s.signal_pair = n ? static_cast<int>(*n) : 0;
+         return n && *n >= signal_min && *n <= signal_max;
+     }},
+    {"--temperature", "DEG", rubrique_option::pair, "the temperature its sensor reads, in degrees (21.5)",
+     [](scenario& s, const std::string& v) {
+         const auto n = nombre(v);
+         s.temperature_pair = n.value_or(0);
+         return n.has_value();
+     }},
+    {"--retard", "DURATION", rubrique_option::pair,
+     "its program starts this late (0); each attempt of the\n"
+     "central that finds nobody ends in \"Problèmes de connexion\"",
+     [](scenario& s, const std::string& v) {
+         const auto d = lire_duree(v);
+         s.retard_pair = d.value_or(0);
+         return d.has_value();
+     }},
+    {"--sans-pair", "", rubrique_option::pair, "no peer at all",
+     [](scenario& s, const std::string&) {
+         s.pair_present = false;
+         return true;
+     }},
+    {"--pair-muet", "", rubrique_option::pair, "a peer that connects but never sends its payload",
+     [](scenario& s, const std::string&) {
+         s.pair_muet = true;
+         return true;
+     }},
+    {"--synchronisation", "", rubrique_option::echange,
+     "the date transfer instead: the central gives the peer its\n"
+     "date and the peer sets its clock chip from it",
+     [](scenario& s, const std::string&) {
+         s.echange = echange_installation::synchronisation;
+         return true;
+     }},
+    {"--decouverte", "DURATION", rubrique_option::radio,
+     "how long the central's module takes to hear the peer\n"
+     "advertising (30ms); the central stops its scan 100ms after\n"
+     "starting it",
+     [](scenario& s, const std::string& v) {
+         const auto d = lire_duree(v);
+         s.decouverte = d.value_or(0);
+         return d.has_value();
+     }},
+    {"--graine", "N", rubrique_option::radio,
+     "random jitter, seeded with N (0 to 4294967295): each radio\n"
+     "delay (discovery, link set-up, data latency) drawn between\n"
+     "half and one and a half its value; the same N, the same run",
+     [](scenario& s, const std::string& v) {
+         const auto n = entier(v);
+         s.graine = static_cast<std::uint32_t>(n.value_or(0));
+         return n && *n >= 0 && *n <= graine_max;
+     }},
+}};
+
+constexpr std::size_t colonne_aide = 24;  // where the text of an option's --help line starts
+
 }  // namespace
+
+lecture_option lire_option_pair(const std::vector<std::string>& arguments, std::size_t& i, scenario& s,
+                                std::string& erreur) {
+    const std::string& option = arguments[i];
+    const auto trouvee = std::find_if(options_pair.begin(), options_pair.end(),
+                                      [&](const option_pair& o) { return o.nom == option; });
+    if (trouvee == options_pair.end()) {
+        return lecture_option::autre;
+    }
+    std::string valeur;
+    if (!trouvee->valeur.empty()) {
+        if (i + 1 >= arguments.size()) {
+            erreur = valeur_manquante(option);
+            return lecture_option::fausse;
+        }
+        valeur = arguments[++i];
+    }
+    scenario essai = s;  // a wrong value leaves the scenario as it was
+    if (!trouvee->appliquer(essai, valeur)) {
+        erreur = valeur_invalide(option, valeur);
+        return lecture_option::fausse;
+    }
+    s = essai;
+    return lecture_option::lue;
+}
+
+std::string aide_options_pair(rubrique_option rubrique) {
+    std::string texte;
+    for (const option_pair& o : options_pair) {
+        if (o.rubrique != rubrique) {
+            continue;
+        }
+        std::string tete = "  " + std::string(o.nom);
+        if (!o.valeur.empty()) {
+            tete += " " + std::string(o.valeur);
+        }
+        tete.resize(std::max(colonne_aide, tete.size() + 1), ' ');
+        std::string_view reste = o.aide;
+        for (bool premiere = true; !reste.empty(); premiere = false) {
+            const std::size_t fin = std::min(reste.find('\n'), reste.size());
+            texte += premiere ? tete : std::string(colonne_aide, ' ');
+            texte.append(reste.substr(0, fin));
+            texte += '\n';
+            reste.remove_prefix(std::min(fin + 1, reste.size()));
+        }
+    }
+    return texte;
+}
 
 std::optional<instant> lire_duree(const std::string& texte) {
     double facteur = 1e6;
@@ -104,52 +233,38 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
             }
             return arguments[++i];
         };
-        const auto manque = [&] { return lecture_options{std::nullopt, "option " + option + " needs a value"}; };
+        const auto manque = [&] { return lecture_options{std::nullopt, valeur_manquante(option)}; };
         const auto invalide = [&](const std::string& v) {
-            return lecture_options{std::nullopt, "invalid value for " + option + ": " + v};
+            return lecture_options{std::nullopt, valeur_invalide(option, v)};
         };
 
+        std::string erreur;
+        switch (lire_option_pair(arguments, i, s, erreur)) {
+            case lecture_option::lue:
+                continue;
+            case lecture_option::fausse:
+                return lecture_options{std::nullopt, erreur};
+            case lecture_option::autre:
+                break;
+        }
         if (option == "--aide" || option == "--help") {
             lues.aide = true;
-        } else if (option == "--sans-pair") {
-            s.pair_present = false;
-        } else if (option == "--pair-muet") {
-            s.pair_muet = true;
         } else if (option == "--sans-module") {
             s.module_central = false;
         } else if (option == "--synchronisation") {
             s.echange = echange_installation::synchronisation;
-        } else if (option == "--adresse" || option == "--signal" || option == "--temperature" ||
-                   option == "--retard" || option == "--panne" || option == "--tentatives" ||
-                   option == "--duree" || option == "--trace" || option == "--vcd" ||
-                   option == "--chronogramme" || option == "--decouverte" || option == "--graine") {
+        } else if (option == "--panne" || option == "--tentatives" || option == "--duree" || option == "--trace" ||
+                   option == "--vcd" || option == "--chronogramme") {
             const auto v = valeur();
             if (!v) {
                 return manque();
             }
-            if (option == "--adresse") {
-                if (!adresse_valide(*v)) {
-                    return invalide(*v);
-                }
-                s.adresse_pair = *v;
-            } else if (option == "--signal") {
-                const auto n = entier(*v);
-                if (!n || *n < signal_min || *n > signal_max) {
-                    return invalide(*v);
-                }
-                s.signal_pair = static_cast<int>(*n);
-            } else if (option == "--temperature") {
-                const auto n = nombre(*v);
-                if (!n) {
-                    return invalide(*v);
-                }
-                s.temperature_pair = *n;
-            } else if (option == "--retard" || option == "--duree") {
+            if (option == "--duree") {
                 const auto d = lire_duree(*v);
                 if (!d) {
                     return invalide(*v);
                 }
-                (option == "--retard" ? s.retard_pair : s.duree_max) = *d;
+                s.duree_max = *d;
             } else if (option == "--panne") {
                 bool trouvee = false;
                 for (const auto& p : pannes) {
@@ -167,18 +282,6 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
                     return invalide(*v);
                 }
                 s.limite_tentatives = static_cast<std::uint64_t>(*n);
-            } else if (option == "--decouverte") {
-                const auto d = lire_duree(*v);
-                if (!d) {
-                    return invalide(*v);
-                }
-                s.decouverte = *d;
-            } else if (option == "--graine") {
-                const auto n = entier(*v);
-                if (!n || *n < 0 || *n > graine_max) {
-                    return invalide(*v);
-                }
-                s.graine = static_cast<std::uint32_t>(*n);
             } else if (option == "--vcd") {
                 lues.fichier_vcd = *v;
             } else if (option == "--chronogramme") {
@@ -205,31 +308,17 @@ is the payload, the signal figure and the peer's address, e.g.
     21.5	-79	001EC0A1B2C3
 
 The peer:
-  --adresse HEX12       the peer's address, 12 hexadecimal digits (001EC0A1B2C3)
-  --signal DBM          the signal at which the central hears it, -255 to 0 (-79)
-  --temperature DEG     the temperature its sensor reads, in degrees (21.5)
-  --retard DURATION     its program starts this late (0); each attempt of the
-                        central that finds nobody ends in "Problèmes de connexion"
-  --sans-pair           no peer at all
-  --pair-muet           a peer that connects but never sends its payload
-
+)" + aide_options_pair(rubrique_option::pair) + R"(
 The central board:
   --sans-module         nothing on the central's serial port
   --panne DEVICE        a device that cannot be opened: horloge (clock chip),
                         capteur (sensor), wiringpi (GPIO library), port (serial port)
 
 The exchange:
-  --synchronisation     the date transfer instead: the central gives the peer its
-                        date and the peer sets its clock chip from it
+)" + aide_options_pair(rubrique_option::echange) + R"(
 
 The radio:
-  --decouverte DURATION how long the central's module takes to hear the peer
-                        advertising (30ms); the central stops its scan 100ms after
-                        starting it
-  --graine N            random jitter, seeded with N (0 to 4294967295): each radio
-                        delay (discovery, link set-up, data latency) drawn between
-                        half and one and a half its value; the same N, the same run
-
+)" + aide_options_pair(rubrique_option::radio) + R"(
 Bounds (the run ends at the first one reached):
   --tentatives N        at most N attempts of the central program
   --duree DURATION      at most this much virtual time (1h)

@@ -72,6 +72,9 @@ void trace_installation::recevoir(const evenement_installation& e) {
                   octets ? "\"" + litteral(e.module->texte) + "\"" : std::string(e.module->texte));
             break;
         }
+        case evenement_installation::genre::ligne:
+            ligne(e.quand, e.carte, "envoi", "\"" + litteral(e.texte) + "\"");
+            break;
         case evenement_installation::genre::console:
             ligne(e.quand, e.carte, e.canal == canal_console::sortie ? "console sortie" : "console erreur",
                   "\"" + lisible(e.texte) + (e.fin_ligne ? "\"" : "\" (sans fin de ligne)"));

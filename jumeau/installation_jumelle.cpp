@@ -1,0 +1,212 @@
+#include "jumeau/installation_jumelle.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/simulee/capteur_emule.h"
+#include "board/simulee/journal.h"
+#include "central/ouverture_poste.h"
+#include "node/devices/adresses_i2c.h"
+#include "node/link/broches_module.h"
+#include "simulation/installation.h"
+#include "simulation/capture_vcd.h"
+#include "simulation/programme_peripherique.h"
+#include "simulation/trace_installation.h"
+
+namespace {
+constexpr const char* nom_central = "centrale";
+constexpr const char* nom_peripherique = "peripherique";
+constexpr const char* nom_jumeau = "jumeau";
+
+// The central program's output lines, which the line does not show: made outputs, at the levels
+// the program drives them to.
+constexpr int lignes_centrales[] = {broche::reveil, broche::reveil_materiel, broche::mode_donnees};
+
+// Once the peer's program has ended, what the modules are still printing (the central's
+// "Connection End" after the peer's "k") has this long to reach the line before the run ends.
+constexpr instant derniers_octets = millisecondes(100);
+
+void signaler(int evenement) {
+    const std::uint64_t un = 1;
+    [[maybe_unused]] const ssize_t ecrit = ::write(evenement, &un, sizeof un);
+}
+}  // namespace
+
+installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
+    : scenario_(s), ligne_(ligne), arret_(::eventfd(0, EFD_CLOEXEC)) {
+    radio_.regler_decouverte(s.decouverte);
+    if (s.graine) {
+        radio_.agiter(*s.graine);
+    }
+    carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
+    carte_centrale_->conserver_journal(false);  // the line's own reads: nothing to keep or show
+    module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, installation::adresse_centrale,
+                                                     installation::signal_central);
+    if (s.pair_present) {
+        carte_peripherique_ = std::make_unique<carte_simulee>(ordo_, nom_peripherique);
+        horloge_peripherique_ = std::make_shared<horloge_temps_reel>(ordo_, installation::depart_horloge_pair);
+        carte_peripherique_->brancher_i2c(adresse_i2c::horloge, horloge_peripherique_);
+        carte_peripherique_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(s.temperature_pair));
+        module_peripherique_ =
+            std::make_unique<module_emule>(*carte_peripherique_, radio_, s.adresse_pair, s.signal_pair);
+        carte_peripherique_->conserver_journal(false);  // a run may last: the trace sees it all
+        console_peripherique_.conserver(false);
+    }
+}
+
+installation_jumelle::~installation_jumelle() { arreter("installation detruite"); }
+
+void installation_jumelle::ajouter_vue(std::unique_ptr<vue_installation> vue) {
+    if (!evenements_) {
+        evenements_ = std::make_unique<evenements_installation>(ordo_);
+        evenements_->suivre(nom_central, *module_central_);
+        if (carte_peripherique_) {
+            evenements_->suivre(nom_peripherique, *carte_peripherique_);
+            evenements_->suivre(nom_peripherique, console_peripherique_);
+            evenements_->suivre(nom_peripherique, *module_peripherique_);
+        }
+    }
+    evenements_->ajouter(std::move(vue));
+}
+
+void installation_jumelle::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
+
+void installation_jumelle::capturer(std::ostream& sortie) {
+    std::vector<carte_capturee> cartes{{nom_central, true}};
+    if (carte_peripherique_) {
+        cartes.push_back({nom_peripherique, true});
+    }
+    ajouter_vue(std::make_unique<capture_vcd>(sortie, std::move(cartes)));
+}
+
+void installation_jumelle::renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur) {
+    console_peripherique_.renvoyer_vers(sortie, erreur);
+}
+
+void installation_jumelle::demarrer(int signal_fin) {
+    signal_fin_ = signal_fin;
+    routage_.emplace();
+    {
+        const ordonnanceur_temps_reel::acces monde(ordo_);
+        if (evenements_) {
+            evenements_->noter(ordo_.maintenant(), nom_jumeau, "ligne",
+                               (ligne_.genre() == extremite::nature::prise ? "prise " : "port ") + ligne_.chemin());
+        }
+    }
+    ordo_.lancer(0, [this] { programme_ligne(); });
+    if (carte_peripherique_) {
+        ordo_.lancer(scenario_.retard_pair, [this] { programme_pair(); });
+    }
+    lecteur_ = std::thread([this] { lecture_ligne(); });
+}
+
+// The central board's side, as its module sees it: the wake lines up, then every byte the module
+// prints goes out on the line as it prints it.
+void installation_jumelle::programme_ligne() {
+    carte_simulee& carte = *carte_centrale_;
+    const int port = carte.serial_open(carte_simulee::port_module, extremite::vitesse);
+    {
+        const carte_selectionnee choisie(carte);
+        for (const int broche : lignes_centrales) {
+            pinMode(broche, mode_sortie);
+        }
+        lignes_au_depart();
+    }
+    for (;;) {
+        const int octet = carte.serial_getchar(port);
+        if (octet < 0) {
+            continue;  // ten quiet seconds
+        }
+        const char c = static_cast<char>(octet);
+        if (!suivre(ligne_.ecrire(std::string_view(&c, 1), arret_.valeur()))) {
+            return;
+        }
+    }
+}
+
+void installation_jumelle::programme_pair() {
+    const carte_selectionnee carte(*carte_peripherique_);
+    const console_selectionnee console(console_peripherique_);
+    const auto conduite = scenario_.echange == echange_installation::synchronisation ? conduite_peripherique::synchronisation
+                          : scenario_.pair_muet                                     ? conduite_peripherique::muet
+                                                                                    : conduite_peripherique::donnees;
+    programme_peripherique(conduite);  // its devices are all there: it cannot fail to open one
+    ordo_.attendre(ordo_.maintenant() + derniers_octets, [] { return false; });
+    terminer(fin::pair_termine);
+}
+
+// What the central board sends: to its module, as if its program had written it.
+void installation_jumelle::lecture_ligne() {
+    for (;;) {
+        std::string recus;
+        if (!suivre(ligne_.lire(recus, arret_.valeur()))) {
+            return;
+        }
+        const ordonnanceur_temps_reel::acces monde(ordo_);
+        if (evenements_) {
+            evenements_->octets_ligne(nom_central, recus, extremite::vitesse);
+        }
+        module_central_->recu(recus);
+    }
+}
+
+bool installation_jumelle::suivre(extremite::issue issue) {
+    switch (issue) {
+        case extremite::issue::faite:
+            return true;
+        case extremite::issue::arretee:
+            break;
+        case extremite::issue::fermee:
+            terminer(fin::ligne_fermee);
+            break;
+        case extremite::issue::erreur:
+            terminer(fin::ligne_en_erreur, errno);
+            break;
+    }
+    return false;
+}
+
+void installation_jumelle::terminer(fin pourquoi, int numero_erreur) {
+    const std::lock_guard garde(etat_);
+    if (fin_) {
+        return;
+    }
+    fin_ = pourquoi;
+    erreur_ligne_ = numero_erreur;
+    if (signal_fin_ >= 0) {
+        signaler(signal_fin_);
+    }
+}
+
+std::optional<installation_jumelle::fin> installation_jumelle::fin_atteinte() const {
+    const std::lock_guard garde(etat_);
+    return fin_;
+}
+
+int installation_jumelle::erreur_ligne() const {
+    const std::lock_guard garde(etat_);
+    return erreur_ligne_;
+}
+
+void installation_jumelle::arreter(const std::string& pourquoi) {
+    if (arretee_) {
+        return;
+    }
+    arretee_ = true;
+    signaler(arret_.valeur());
+    if (lecteur_.joinable()) {
+        lecteur_.join();
+    }
+    ordo_.arreter();
+    routage_.reset();
+    if (evenements_) {
+        evenements_->vider_consoles();
+        const instant maintenant = ordo_.maintenant();
+        evenements_->noter(maintenant, nom_jumeau, "fin", pourquoi);
+        evenements_->terminer(maintenant);
+    }
+}

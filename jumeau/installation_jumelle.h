@@ -1,0 +1,97 @@
+// The twin of a central board's surroundings, on the wall clock: the central's own module, whose
+// UART is the real serial line, the radio, and the peripheral board (its module, clock chip,
+// sensor and the peripheral node's program), all as the simulated installation has them.
+//
+// What the central board sends on the line goes to its module as if its program had written it;
+// what the module prints goes out on the line at the moment it prints it. A serial line carries
+// no GPIO: the central's wake lines are taken as high and its data-mode line as low, which is
+// what the central program drives them to.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <thread>
+
+#include "board/linux/descripteur.h"
+#include "board/simulee/carte_simulee.h"
+#include "board/simulee/horloge_temps_reel.h"
+#include "board/simulee/ordonnanceur_temps_reel.h"
+#include "jumeau/extremite.h"
+#include "simulation/console_carte.h"
+#include "simulation/console_routee.h"
+#include "simulation/module_emule.h"
+#include "simulation/radio_emulee.h"
+#include "simulation/scenario.h"
+#include "simulation/evenements_installation.h"
+
+class installation_jumelle {
+public:
+    enum class fin {
+        pair_termine,  // the peer's program has ended
+        ligne_fermee,  // the other end of the line has gone
+        ligne_en_erreur,
+    };
+
+    // `ligne` is connected, and outlives this object.
+    installation_jumelle(const scenario& s, extremite& ligne);
+    ~installation_jumelle();  // arreter()
+    installation_jumelle(const installation_jumelle&) = delete;
+    installation_jumelle& operator=(const installation_jumelle&) = delete;
+
+    // Before demarrer(): a timeline of both boards, in wall-clock time from the start,
+    void tracer(std::ostream& sortie);
+    // and a logic analyzer's capture of both boards' UARTs (the central's GPIO lines are not on
+    // the serial line: they stay unknown there). Both from the same events.
+    void capturer(std::ostream& sortie);
+    // Before demarrer(): what the peer's program prints also goes there.
+    void renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur);
+
+    // Wakes the central's module and starts the peer's program and the line. Once the run ends
+    // by itself, `signal_fin` (an eventfd) is written and fin_atteinte() says why.
+    void demarrer(int signal_fin);
+    std::optional<fin> fin_atteinte() const;
+    int erreur_ligne() const;  // errno of ligne_en_erreur
+
+    // Stops the line and the programs; the trace's last line says `pourquoi`. Once only.
+    void arreter(const std::string& pourquoi);
+
+private:
+    void terminer(fin pourquoi, int numero_erreur = 0);
+    // Whether the line goes on after what a read or a write gave; if not, why the run ends.
+    bool suivre(extremite::issue issue);
+    void programme_ligne();
+    void programme_pair();
+    void lecture_ligne();
+
+    scenario scenario_;
+    extremite& ligne_;
+    descripteur arret_;  // an eventfd: readable once the line must stop
+    int signal_fin_ = -1;
+
+    // Declared first, gone last: events still planned hold pointers to what follows.
+    ordonnanceur_temps_reel ordo_;
+    radio_emulee radio_{ordo_};
+    console_carte console_peripherique_;
+
+    std::unique_ptr<carte_simulee> carte_centrale_;
+    std::unique_ptr<module_emule> module_central_;
+
+    std::unique_ptr<carte_simulee> carte_peripherique_;
+    std::shared_ptr<horloge_temps_reel> horloge_peripherique_;
+    std::unique_ptr<module_emule> module_peripherique_;
+
+    void ajouter_vue(std::unique_ptr<vue_installation> vue);
+
+    std::unique_ptr<evenements_installation> evenements_;
+    std::optional<console_routee> routage_;
+    std::thread lecteur_;
+    bool arretee_ = false;
+
+    mutable std::mutex etat_;  // how the run ended: set by the programs or the line's reader
+    std::optional<fin> fin_;
+    int erreur_ligne_ = 0;
+};

@@ -1,0 +1,153 @@
+// quento-jumeau: a real-time twin of everything a central board sees on its UART. See --aide.
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "board/linux/descripteur.h"
+#include "jumeau/extremite.h"
+#include "jumeau/installation_jumelle.h"
+#include "jumeau/options_jumeau.h"
+
+namespace {
+
+constexpr const char* nom_programme = "quento-jumeau";
+constexpr int signaux_d_arret[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The stop signals, blocked in every thread (they are all started after this) and read from a
+// descriptor, so that the main thread ends the run itself, in order.
+descripteur signaux_par_descripteur() {
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (const int s : signaux_d_arret) {
+        sigaddset(&signaux, s);
+    }
+    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+    return descripteur(signalfd(-1, &signaux, SFD_CLOEXEC));
+}
+
+std::string nom_signal(int signal) {
+    const char* nom = sigabbrev_np(signal);
+    return nom != nullptr ? std::string("SIG") + nom : std::to_string(signal);
+}
+
+// Waits for one of the two descriptors; the signal's number, or 0 for `fin`.
+int attendre_fin(int signaux, int fin) {
+    pollfd surveilles[2] = {{signaux, POLLIN, 0}, {fin, POLLIN, 0}};
+    while (::poll(surveilles, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (surveilles[0].revents != 0) {
+        signalfd_siginfo recu{};
+        if (::read(signaux, &recu, sizeof recu) == static_cast<ssize_t>(sizeof recu)) {
+            return static_cast<int>(recu.ssi_signo);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The peer's clock chip and the trace in UTC, whatever this machine's time zone.
+    setenv("TZ", "UTC0", 1);
+    tzset();
+
+    const auto lecture = lire_options_jumeau(std::vector<std::string>(argv + 1, argv + argc));
+    if (!lecture.options) {
+        std::cerr << nom_programme << ": " << lecture.erreur << "\nTry '" << nom_programme << " --aide'.\n";
+        return statut_jumeau::usage;
+    }
+    const options_jumeau& options = *lecture.options;
+    if (options.aide) {
+        std::cout << texte_aide_jumeau();
+        return statut_jumeau::termine;
+    }
+
+    std::ofstream trace;
+    if (options.fichier_trace) {
+        trace.open(*options.fichier_trace);
+        if (!trace) {
+            std::cerr << nom_programme << ": cannot write " << *options.fichier_trace << "\n";
+            return statut_jumeau::usage;
+        }
+        trace << std::unitbuf;  // a run lasts: the timeline can be followed as it is written
+    }
+    std::ofstream vcd;
+    if (options.fichier_vcd) {
+        vcd.open(*options.fichier_vcd, std::ios::binary);
+        if (!vcd) {
+            std::cerr << nom_programme << ": cannot write " << *options.fichier_vcd << "\n";
+            return statut_jumeau::usage;
+        }
+    }
+
+    const descripteur signaux = signaux_par_descripteur();
+    const descripteur fin(eventfd(0, EFD_CLOEXEC));
+    if (!signaux.valide() || !fin.valide()) {
+        std::cerr << nom_programme << ": " << std::strerror(errno) << "\n";
+        return statut_jumeau::ligne_absente;
+    }
+
+    const auto ligne = extremite::ouvrir(options.ligne);
+    if (!ligne) {
+        std::cerr << nom_programme << ": cannot open " << options.ligne << ": " << std::strerror(errno) << "\n";
+        return statut_jumeau::ligne_absente;
+    }
+    switch (ligne->attendre_connexion(signaux.valeur())) {
+        case extremite::issue::faite:
+            break;
+        case extremite::issue::arretee:
+        case extremite::issue::fermee:
+            return statut_jumeau::termine;  // told to stop before anyone connected
+        case extremite::issue::erreur:
+            std::cerr << nom_programme << ": cannot open " << options.ligne << ": " << std::strerror(errno) << "\n";
+            return statut_jumeau::ligne_absente;
+    }
+
+    installation_jumelle jumelle(options.choisi, *ligne);
+    if (trace.is_open()) {
+        jumelle.tracer(trace);
+    }
+    if (vcd.is_open()) {
+        jumelle.capturer(vcd);
+    }
+    jumelle.renvoyer_console_pair(std::cout.rdbuf(), std::cerr.rdbuf());
+    jumelle.demarrer(fin.valeur());
+
+    const int signal = attendre_fin(signaux.valeur(), fin.valeur());
+    int statut = statut_jumeau::termine;
+    std::string pourquoi;
+    if (signal != 0) {
+        pourquoi = "arret demande (" + nom_signal(signal) + ")";
+    } else {
+        switch (jumelle.fin_atteinte().value_or(installation_jumelle::fin::pair_termine)) {
+            case installation_jumelle::fin::pair_termine:
+                pourquoi = "programme du pair termine";
+                break;
+            case installation_jumelle::fin::ligne_fermee:
+                pourquoi = "ligne fermee de l'autre cote";
+                std::cerr << nom_programme << ": the other end of " << options.ligne << " has gone\n";
+                statut = statut_jumeau::ligne_perdue;
+                break;
+            case installation_jumelle::fin::ligne_en_erreur: {
+                const std::string erreur = std::strerror(jumelle.erreur_ligne());
+                pourquoi = "ligne en erreur : " + erreur;
+                std::cerr << nom_programme << ": " << options.ligne << ": " << erreur << "\n";
+                statut = statut_jumeau::ligne_perdue;
+                break;
+            }
+        }
+    }
+    jumelle.arreter(pourquoi);
+    std::cout.flush();
+    return statut;
+}

@@ -1,0 +1,288 @@
+// The twin's serial line: a socket it listens on (appearing once it listens, a stale one
+// replaced, anything else refused, removed at the end), and a pseudo-terminal opened raw and
+// given back as it was found. Every wait gives up when the stop descriptor is written.
+#include "jumeau/extremite.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "board/linux/descripteur.h"
+#include "tests/linux/outils.h"
+
+namespace {
+
+constexpr int garde_fou_ms = 10'000;  // only reached when the code under test is broken
+
+sockaddr_un adresse(const std::string& chemin) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, chemin.c_str(), chemin.size() + 1);
+    return a;
+}
+
+descripteur client(const std::string& chemin) {
+    descripteur s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_un a = adresse(chemin);
+    if (::connect(s.valeur(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        return descripteur();
+    }
+    return s;
+}
+
+// A socket bound at `chemin`, listening or not.
+descripteur prise_liee(const std::string& chemin, bool a_l_ecoute) {
+    descripteur s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_un a = adresse(chemin);
+    if (::bind(s.valeur(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+        (a_l_ecoute && ::listen(s.valeur(), 1) != 0)) {
+        return descripteur();
+    }
+    return s;
+}
+
+std::string lire_tout(int fd, std::size_t combien) {
+    std::string lus;
+    while (lus.size() < combien) {
+        pollfd surveille{fd, POLLIN, 0};
+        char bloc[256];
+        if (::poll(&surveille, 1, garde_fou_ms) <= 0) {
+            break;
+        }
+        const ssize_t n = ::read(fd, bloc, std::min(sizeof bloc, combien - lus.size()));
+        if (n <= 0) {
+            break;
+        }
+        lus.append(bloc, static_cast<std::size_t>(n));
+    }
+    return lus;
+}
+
+bool est_une_prise(const std::filesystem::path& chemin) {
+    struct stat etat {};
+    return ::lstat(chemin.c_str(), &etat) == 0 && S_ISSOCK(etat.st_mode);
+}
+
+class extremite_test : public testing::Test {
+protected:
+    dossier_temporaire dossier;
+    std::string chemin = (dossier.chemin() / "ligne").string();
+    descripteur arret{::eventfd(0, EFD_CLOEXEC)};
+
+    void arreter() {
+        const std::uint64_t un = 1;
+        ASSERT_EQ(::write(arret.valeur(), &un, sizeof un), static_cast<ssize_t>(sizeof un));
+    }
+};
+
+TEST_F(extremite_test, une_prise_ecoute_sert_sa_connexion_puis_disparait) {
+    {
+        const auto ligne = extremite::ouvrir(chemin);
+        ASSERT_NE(ligne, nullptr) << std::strerror(errno);
+        EXPECT_EQ(ligne->genre(), extremite::nature::prise);
+        EXPECT_TRUE(est_une_prise(chemin));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.chemin()), {}), 1)
+            << "no name of its own left behind";
+
+        const descripteur central = client(chemin);  // listens already: no race with the file
+        ASSERT_TRUE(central.valide()) << std::strerror(errno);
+        ASSERT_EQ(ligne->attendre_connexion(arret.valeur()), extremite::issue::faite);
+        EXPECT_FALSE(client(chemin).valide()) << "a second connection is refused";
+
+        ASSERT_EQ(::write(central.valeur(), "sb,4\r", 5), 5);
+        std::string recus;
+        while (recus.size() < 5 && ligne->lire(recus, arret.valeur()) == extremite::issue::faite) {
+        }
+        EXPECT_EQ(recus, "sb,4\r");
+        EXPECT_EQ(ligne->ecrire("AOK\r\n", arret.valeur()), extremite::issue::faite);
+        EXPECT_EQ(lire_tout(central.valeur(), 5), "AOK\r\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(chemin));
+}
+
+TEST_F(extremite_test, une_prise_abandonnee_est_remplacee) {
+    prise_liee(chemin, false);  // its process has gone: the file stays, nobody listens
+    ASSERT_TRUE(est_une_prise(chemin));
+
+    const auto ligne = extremite::ouvrir(chemin);
+    ASSERT_NE(ligne, nullptr) << std::strerror(errno);
+    const descripteur central = client(chemin);
+    EXPECT_TRUE(central.valide());
+    EXPECT_EQ(ligne->attendre_connexion(arret.valeur()), extremite::issue::faite);
+}
+
+struct cas_refus {
+    const char* nom;
+    const char* relatif;                                      // the path, in the test's directory
+    std::function<descripteur(const std::string&)> preparer;  // what is there already
+    int erreur;
+};
+
+void PrintTo(const cas_refus& c, std::ostream* os) { *os << c.nom; }
+
+class refus_test : public extremite_test, public testing::WithParamInterface<cas_refus> {};
+
+TEST_P(refus_test, ce_qui_n_est_pas_une_prise_abandonnee_reste_en_place) {
+    const std::string cible = (dossier.chemin() / GetParam().relatif).string();
+    const descripteur garde = GetParam().preparer(cible);
+    const auto avant = std::filesystem::symlink_status(cible).type();
+
+    errno = 0;
+    EXPECT_EQ(extremite::ouvrir(cible), nullptr);
+    EXPECT_EQ(errno, GetParam().erreur) << std::strerror(errno);
+    EXPECT_EQ(std::filesystem::symlink_status(cible).type(), avant);
+    if (std::filesystem::is_regular_file(cible)) {
+        std::ifstream fichier(cible);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fichier), {}), "notes");
+    }
+}
+
+descripteur rien(const std::string&) { return descripteur(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    chemins, refus_test,
+    testing::Values(
+        cas_refus{"fichier_ordinaire", "ligne",
+                  [](const std::string& c) {
+                      std::ofstream(c) << "notes";
+                      return descripteur();
+                  },
+                  EEXIST},
+        cas_refus{"dossier", "ligne",
+                  [](const std::string& c) {
+                      std::filesystem::create_directory(c);
+                      return descripteur();
+                  },
+                  EEXIST},
+        cas_refus{"prise_ou_quelqu_un_ecoute", "ligne", [](const std::string& c) { return prise_liee(c, true); },
+                  EADDRINUSE},
+        cas_refus{"dossier_absent", "absent/ligne", rien, ENOENT}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(extremite_test, un_chemin_trop_long_pour_une_prise_est_refuse) {
+    errno = 0;
+    EXPECT_EQ(extremite::ouvrir(dossier.chemin() / std::string(120, 'x')), nullptr);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
+TEST_F(extremite_test, un_fichier_mis_a_la_place_de_la_prise_n_est_pas_supprime) {
+    {
+        const auto ligne = extremite::ouvrir(chemin);
+        ASSERT_NE(ligne, nullptr);
+        std::filesystem::remove(chemin);
+        std::ofstream(chemin) << "notes";
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(chemin));
+}
+
+TEST_F(extremite_test, l_arret_interrompt_l_attente_de_connexion_et_de_lecture) {
+    const auto connectee = extremite::ouvrir(chemin);
+    ASSERT_NE(connectee, nullptr);
+    const descripteur central = client(chemin);
+    ASSERT_EQ(connectee->attendre_connexion(arret.valeur()), extremite::issue::faite);
+    const auto seule = extremite::ouvrir(chemin + "2");
+    ASSERT_NE(seule, nullptr);
+
+    arreter();
+    std::string recus;
+    EXPECT_EQ(connectee->lire(recus, arret.valeur()), extremite::issue::arretee);
+    EXPECT_EQ(recus, "");
+    EXPECT_EQ(seule->attendre_connexion(arret.valeur()), extremite::issue::arretee);
+}
+
+TEST_F(extremite_test, la_connexion_fermee_de_l_autre_cote_se_voit) {
+    const auto ligne = extremite::ouvrir(chemin);
+    ASSERT_NE(ligne, nullptr);
+    {
+        const descripteur central = client(chemin);
+        ASSERT_EQ(ligne->attendre_connexion(arret.valeur()), extremite::issue::faite);
+    }
+    std::string recus;
+    EXPECT_EQ(ligne->lire(recus, arret.valeur()), extremite::issue::fermee);
+    EXPECT_EQ(ligne->ecrire("CMD\r\n", arret.valeur()), extremite::issue::fermee);
+}
+
+// --- A serial device: a pseudo-terminal's slave side, the test holding the master ---
+
+TEST_F(extremite_test, un_terminal_est_ouvert_brut_puis_rendu_comme_il_etait) {
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    const descripteur temoin(::open(pty.esclave(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(temoin.valide());
+    termios avant{};
+    ASSERT_EQ(::tcgetattr(temoin.valeur(), &avant), 0);
+    ASSERT_NE(avant.c_lflag & ICANON, 0u) << "a fresh terminal is in canonical mode";
+
+    {
+        const auto ligne = extremite::ouvrir(pty.esclave());
+        ASSERT_NE(ligne, nullptr) << std::strerror(errno);
+        EXPECT_EQ(ligne->genre(), extremite::nature::peripherique_serie);
+        ASSERT_EQ(ligne->attendre_connexion(arret.valeur()), extremite::issue::faite);
+
+        termios pendant{};
+        ASSERT_EQ(::tcgetattr(temoin.valeur(), &pendant), 0);
+        EXPECT_EQ(pendant.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_EQ(pendant.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        if (!sous_emulateur) {
+            EXPECT_EQ(cfgetospeed(&pendant), static_cast<speed_t>(B115200));
+        }
+
+        // A carriage return and a zero byte come through untouched, both ways.
+        const std::string commande("E,0,\0\r", 6);
+        ASSERT_EQ(::write(pty.maitre(), commande.data(), commande.size()), 6);
+        std::string recus;
+        while (recus.size() < 6 && ligne->lire(recus, arret.valeur()) == extremite::issue::faite) {
+        }
+        EXPECT_EQ(recus, commande);
+        EXPECT_EQ(ligne->ecrire("AOK\r\n", arret.valeur()), extremite::issue::faite);
+        EXPECT_EQ(lire_tout(pty.maitre(), 5), "AOK\r\n");
+    }
+
+    termios apres{};
+    ASSERT_EQ(::tcgetattr(temoin.valeur(), &apres), 0);
+    int exclusive = -1;
+    if (!sous_emulateur) {
+        ASSERT_EQ(::ioctl(temoin.valeur(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << "held exclusively while open, given back open to all";
+    }
+    EXPECT_EQ(apres.c_lflag, avant.c_lflag);
+    EXPECT_EQ(apres.c_iflag, avant.c_iflag);
+    EXPECT_EQ(apres.c_oflag, avant.c_oflag);
+    EXPECT_EQ(apres.c_cflag, avant.c_cflag);
+}
+
+TEST_F(extremite_test, un_terminal_raccroche_ne_fait_pas_tourner_la_lecture) {
+    auto pty = std::make_unique<paire_pty>();
+    ASSERT_TRUE(pty->prete());
+    const std::string esclave = pty->esclave();
+    const auto ligne = extremite::ouvrir(esclave);
+    ASSERT_NE(ligne, nullptr) << std::strerror(errno);
+    pty.reset();  // the master side closes: the slave hangs up
+
+    std::string recus;
+    EXPECT_EQ(ligne->lire(recus, arret.valeur()), extremite::issue::fermee);
+}
+
+TEST_F(extremite_test, un_peripherique_qui_n_est_pas_un_terminal_est_refuse) {
+    errno = 0;
+    EXPECT_EQ(extremite::ouvrir("/dev/null"), nullptr);
+    EXPECT_EQ(errno, ENOTTY);
+}
+
+}  // namespace
