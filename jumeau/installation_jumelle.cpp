@@ -30,6 +30,10 @@ constexpr int lignes_centrales[] = {broche::reveil, broche::reveil_materiel, bro
 // "Connection End" after the peer's "k") has this long to reach the line before the run ends.
 constexpr instant derniers_octets = millisecondes(100);
 
+// On the wall clock the boards' threads read the clock a moment apart: the capture waits this
+// long before it writes what is due.
+constexpr instant retenue_capture = secondes(1);
+
 void signaler(int evenement) {
     const std::uint64_t un = 1;
     [[maybe_unused]] const ssize_t ecrit = ::write(evenement, &un, sizeof un);
@@ -80,7 +84,7 @@ void installation_jumelle::capturer(std::ostream& sortie) {
     if (carte_peripherique_) {
         cartes.push_back({nom_peripherique, true});
     }
-    ajouter_vue(std::make_unique<capture_vcd>(sortie, std::move(cartes)));
+    ajouter_vue(std::make_unique<capture_vcd>(sortie, std::move(cartes), retenue_capture));
 }
 
 void installation_jumelle::renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur) {

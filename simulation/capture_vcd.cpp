@@ -1,5 +1,6 @@
 #include "simulation/capture_vcd.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -31,8 +32,8 @@ std::string niveau(int valeur) { return valeur != 0 ? "1" : "0"; }
 
 }  // namespace
 
-capture_vcd::capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes)
-    : sortie_(sortie), cartes_(std::move(cartes)) {
+capture_vcd::capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes, instant retenue)
+    : sortie_(sortie), cartes_(std::move(cartes)), retenue_(retenue * tics_par_microseconde) {
     sortie_ << "$version quento-simulation $end\n"
             << "$comment virtual time, 1 ms ahead (timezero); UART lines 8N1, idle high, least significant bit first $end\n"
             << "$timescale 100 ns $end\n"
@@ -76,7 +77,7 @@ std::size_t capture_vcd::indice(std::string_view carte, voie v) const {
 
 void capture_vcd::changer(std::int64_t quand, std::size_t signal, std::string valeur) {
     if (signal < signaux_.size() && !signaux_[signal].identifiant.empty()) {
-        en_attente_.push({quand, rang_++, signal, std::move(valeur)});
+        en_attente_.push({std::max(quand, plancher_), rang_++, signal, std::move(valeur)});
     }
 }
 
@@ -85,8 +86,10 @@ void capture_vcd::octets(std::size_t signal, std::string_view texte, const octet
         return;
     }
     const std::int64_t tics_par_seconde = tics_par_microseconde * secondes(1);
+    // An event later than its retenue moves its bytes on whole, so that they still read back.
+    const std::int64_t decalage = std::max<std::int64_t>(0, plancher_ - tics(ligne.debut));
     for (std::size_t i = 0; i < texte.size(); ++i) {
-        const std::int64_t debut = tics(ligne.debut + static_cast<instant>(i) * ligne.duree_octet);
+        const std::int64_t debut = decalage + tics(ligne.debut + static_cast<instant>(i) * ligne.duree_octet);
         const auto octet = static_cast<unsigned char>(texte[i]);
         for (int bit = 0; bit < temps_liaison::bits_par_octet; ++bit) {
             // Start bit low, data bits least significant first, stop bit high.
@@ -104,7 +107,7 @@ void capture_vcd::recevoir(const evenement_installation& e) {
     }
     // Nothing that comes later changes anything before now.
     const std::int64_t maintenant = tics(e.quand);
-    ecrire_jusqu_a(maintenant);
+    ecrire_jusqu_a(maintenant - retenue_);
     if (e.quoi_genre == genre::programme) {
         const entree_journal& entree = *e.entree;
         if (entree.genre == genre_entree::niveau_broche) {
@@ -130,6 +133,7 @@ void capture_vcd::recevoir(const evenement_installation& e) {
 }
 
 void capture_vcd::ecrire_jusqu_a(std::int64_t limite) {
+    plancher_ = std::max(plancher_, limite);
     while (!en_attente_.empty() && en_attente_.top().quand < limite) {
         const changement& c = en_attente_.top();
         signal& s = signaux_[c.signal];

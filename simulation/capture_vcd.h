@@ -29,7 +29,10 @@ public:
     // "$timezero" tells GTKWave to show the boards' time; sigrok's sample numbers are the file's.
     static constexpr std::int64_t avance = 1000 * tics_par_microseconde;
 
-    capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes);
+    // `retenue`: how late an event may come after a later one. None in virtual time, where
+    // everything at one instant happens at once; on the wall clock, threads read the clock a
+    // moment apart. Changes are written once they are that much older than the last event.
+    capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes, instant retenue = 0);
 
     void recevoir(const evenement_installation& e) override;
     void terminer(instant fin) override;
@@ -62,5 +65,7 @@ private:
     std::uint64_t rang_ = 0;
     std::int64_t tics(instant quand) const { return avance + quand * tics_par_microseconde; }
 
-    std::int64_t ecrit_ = 0;  // the last time written
+    std::int64_t ecrit_ = 0;     // the last time written
+    std::int64_t plancher_ = 0;  // what is written is final: nothing goes before this
+    std::int64_t retenue_;
 };
