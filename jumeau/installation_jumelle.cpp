@@ -64,27 +64,25 @@ installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
 
 installation_jumelle::~installation_jumelle() { arreter("installation detruite"); }
 
-void installation_jumelle::ajouter_vue(std::unique_ptr<vue_installation> vue) {
+evenements_installation& installation_jumelle::evenements() {
     if (!evenements_) {
         evenements_ = std::make_unique<evenements_installation>(ordo_);
-        evenements_->suivre(nom_central, *module_central_);
+        // The central board's own journal is the line's reads: the bytes come off the line instead.
+        evenements_->suivre_poste(nom_central, nullptr, nullptr, module_central_.get());
         if (carte_peripherique_) {
-            evenements_->suivre(nom_peripherique, *carte_peripherique_);
-            evenements_->suivre(nom_peripherique, console_peripherique_);
-            evenements_->suivre(nom_peripherique, *module_peripherique_);
+            evenements_->suivre_poste(nom_peripherique, carte_peripherique_.get(), &console_peripherique_,
+                                      module_peripherique_.get());
         }
     }
-    evenements_->ajouter(std::move(vue));
+    return *evenements_;
 }
+
+void installation_jumelle::ajouter_vue(std::unique_ptr<vue_installation> vue) { evenements().ajouter(std::move(vue)); }
 
 void installation_jumelle::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
 
 void installation_jumelle::capturer(std::ostream& sortie) {
-    std::vector<carte_capturee> cartes{{nom_central, true}};
-    if (carte_peripherique_) {
-        cartes.push_back({nom_peripherique, true});
-    }
-    ajouter_vue(std::make_unique<capture_vcd>(sortie, std::move(cartes), retenue_capture));
+    ajouter_vue(std::make_unique<capture_vcd>(sortie, evenements().postes(), retenue_capture));
 }
 
 void installation_jumelle::renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur) {

@@ -84,6 +84,7 @@ private:
     std::shared_ptr<horloge_temps_reel> horloge_peripherique_;
     std::unique_ptr<module_emule> module_peripherique_;
 
+    evenements_installation& evenements();  // made, and following both boards, at the first view
     void ajouter_vue(std::unique_ptr<vue_installation> vue);
 
     std::unique_ptr<evenements_installation> evenements_;

@@ -32,7 +32,7 @@ std::string niveau(int valeur) { return valeur != 0 ? "1" : "0"; }
 
 }  // namespace
 
-capture_vcd::capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes, instant retenue)
+capture_vcd::capture_vcd(std::ostream& sortie, std::vector<poste_suivi> cartes, instant retenue)
     : sortie_(sortie), cartes_(std::move(cartes)), retenue_(retenue * tics_par_microseconde) {
     sortie_ << "$version quento-simulation $end\n"
             << "$comment virtual time, 1 ms ahead (timezero); UART lines 8N1, idle high, least significant bit first $end\n"

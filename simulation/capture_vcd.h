@@ -15,11 +15,6 @@
 
 #include "simulation/evenement_installation.h"
 
-struct carte_capturee {
-    std::string nom;
-    bool module = true;  // a module on its UART: its state is captured too
-};
-
 class capture_vcd final : public vue_installation {
 public:
     // One tick of the capture: 100 ns, a 10 MHz analyzer. A bit at 115200 baud is 86.8 ticks.
@@ -32,7 +27,7 @@ public:
     // `retenue`: how late an event may come after a later one. None in virtual time, where
     // everything at one instant happens at once; on the wall clock, threads read the clock a
     // moment apart. Changes are written once they are that much older than the last event.
-    capture_vcd(std::ostream& sortie, std::vector<carte_capturee> cartes, instant retenue = 0);
+    capture_vcd(std::ostream& sortie, std::vector<poste_suivi> cartes, instant retenue = 0);
 
     void recevoir(const evenement_installation& e) override;
     void terminer(instant fin) override;
@@ -59,7 +54,7 @@ private:
     void ecrire_jusqu_a(std::int64_t limite);  // the changes before `limite`
 
     std::ostream& sortie_;
-    std::vector<carte_capturee> cartes_;
+    std::vector<poste_suivi> cartes_;
     std::vector<signal> signaux_;
     std::priority_queue<changement, std::vector<changement>, std::greater<>> en_attente_;
     std::uint64_t rang_ = 0;

@@ -3,6 +3,7 @@
 // emitted once by evenements_installation.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "board/simulee/journal.h"
@@ -38,6 +39,12 @@ struct evenement_installation {
     // An entry "envoi", or bytes off a real line: the bytes on the board's transmit line. A
     // module's "emet": on the module's.
     octets_en_ligne ligne{};
+};
+
+// A board the events come from.
+struct poste_suivi {
+    std::string nom;
+    bool module = true;  // a module on its UART
 };
 
 // A rendering of the events. They come in the order things happened, with one exception: a

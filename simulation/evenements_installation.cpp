@@ -8,6 +8,20 @@ void evenements_installation::diffuser(const evenement_installation& e) {
     }
 }
 
+void evenements_installation::suivre_poste(const std::string& nom, carte_simulee* carte, console_carte* console,
+                                          module_emule* module) {
+    postes_.push_back({nom, module != nullptr});
+    if (carte != nullptr) {
+        suivre(nom, *carte);
+    }
+    if (console != nullptr) {
+        suivre(nom, *console);
+    }
+    if (module != nullptr) {
+        suivre(nom, *module);
+    }
+}
+
 void evenements_installation::suivre(const std::string& nom, carte_simulee& carte) {
     emissions_[nom];
     carte.observer([this, nom](const entree_journal& entree) {

@@ -24,9 +24,10 @@ public:
 
     void ajouter(std::unique_ptr<vue_installation> vue) { vues_.push_back(std::move(vue)); }
 
-    void suivre(const std::string& nom, carte_simulee& carte);
-    void suivre(const std::string& nom, module_emule& module);
-    void suivre(const std::string& nom, console_carte& console);
+    // One board under `nom`, with what is there of it (null: not there, or not to be seen).
+    void suivre_poste(const std::string& nom, carte_simulee* carte, console_carte* console, module_emule* module);
+    // The boards followed, in that order.
+    const std::vector<poste_suivi>& postes() const { return postes_; }
 
     // Bytes `carte` sent on a real serial line at `bauds`, read off it now.
     void octets_ligne(std::string_view carte, std::string_view octets, int bauds);
@@ -49,11 +50,15 @@ private:
         int bauds = 0;  // as the program opened the port
     };
 
+    void suivre(const std::string& nom, carte_simulee& carte);
+    void suivre(const std::string& nom, module_emule& module);
+    void suivre(const std::string& nom, console_carte& console);
     void diffuser(const evenement_installation& e);
     void console_ligne(ligne_en_cours& ligne, bool fin_ligne);
 
     const ordonnanceur& temps_;
     std::vector<std::unique_ptr<vue_installation>> vues_;
+    std::vector<poste_suivi> postes_;
     std::vector<std::shared_ptr<ligne_en_cours>> lignes_;
     std::map<std::string, emission, std::less<>> emissions_;
     bool termine_ = false;

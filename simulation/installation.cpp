@@ -64,31 +64,24 @@ installation::installation(const scenario& s) : scenario_(s) {
 
 installation::~installation() = default;
 
-void installation::ajouter_vue(std::unique_ptr<vue_installation> vue) {
+evenements_installation& installation::evenements() {
     if (!evenements_) {
         evenements_ = std::make_unique<evenements_installation>(ordo_);
-        evenements_->suivre(nom_central, *carte_centrale_);
-        evenements_->suivre(nom_central, console_centrale_);
-        if (module_central_) {
-            evenements_->suivre(nom_central, *module_central_);
-        }
+        evenements_->suivre_poste(nom_central, carte_centrale_.get(), &console_centrale_, module_central_.get());
         if (carte_peripherique_) {
-            evenements_->suivre(nom_peripherique, *carte_peripherique_);
-            evenements_->suivre(nom_peripherique, console_peripherique_);
-            evenements_->suivre(nom_peripherique, *module_peripherique_);
+            evenements_->suivre_poste(nom_peripherique, carte_peripherique_.get(), &console_peripherique_,
+                                      module_peripherique_.get());
         }
     }
-    evenements_->ajouter(std::move(vue));
+    return *evenements_;
 }
+
+void installation::ajouter_vue(std::unique_ptr<vue_installation> vue) { evenements().ajouter(std::move(vue)); }
 
 void installation::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
 
 void installation::capturer(std::ostream& sortie) {
-    std::vector<carte_capturee> cartes{{nom_central, module_central_ != nullptr}};
-    if (carte_peripherique_) {
-        cartes.push_back({nom_peripherique, true});
-    }
-    ajouter_vue(std::make_unique<capture_vcd>(sortie, std::move(cartes)));
+    ajouter_vue(std::make_unique<capture_vcd>(sortie, evenements().postes()));
 }
 
 void installation::dessiner(std::ostream& sortie, std::string titre) {

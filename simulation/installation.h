@@ -87,6 +87,7 @@ public:
     const ordonnanceur_partage& temps() const { return ordo_; }
 
 private:
+    evenements_installation& evenements();  // made, and following both boards, at the first view
     void programme_central();
     void programme_pair();
 
