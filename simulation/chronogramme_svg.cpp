@@ -189,14 +189,15 @@ chronogramme_svg::chronogramme_svg(std::ostream& sortie, std::string titre, std:
                                    std::string peripherique)
     : sortie_(sortie), titre_(std::move(titre)), centrale_(std::move(centrale)), peripherique_(std::move(peripherique)) {}
 
-void chronogramme_svg::ajouter(element e) {
+bool chronogramme_svg::ajouter(element e) {
     if (elements_.size() >= elements_max) {
         tronque_ = true;
-        return;
+        return false;
     }
     e.ordre = elements_.size();
     derniers_[e.centrale] = elements_.size() + 1;
     elements_.push_back(std::move(e));
+    return true;
 }
 
 void chronogramme_svg::recevoir(const evenement_installation& e) {
@@ -295,8 +296,9 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                     break;
                 case activite_module::genre::ecoute:
                     if (m.texte == "debut") {
-                        ajouter({.genre = forme::ecoute, .centrale = c, .quand = e.quand, .fin = -1, .texte = "scan"});
-                        ecoutes_[c] = elements_.size();
+                        const bool ajoute =
+                            ajouter({.genre = forme::ecoute, .centrale = c, .quand = e.quand, .fin = -1, .texte = "scan"});
+                        ecoutes_[c] = ajoute ? elements_.size() : 0;
                     } else if (ecoutes_[c] > 0) {
                         elements_[ecoutes_[c] - 1].fin = e.quand;
                         ecoutes_[c] = 0;
@@ -417,7 +419,7 @@ void chronogramme_svg::terminer(instant fin) {
         const int milieu = r.liste[i].y - g::rangee / 2 - g::pli / 2;
         std::string zigzag;
         for (int x = g::colonne_temps + 4, k = 0; x <= g::largeur; x += 8, ++k) {
-            zigzag += format("%s%d,%d ", k == 0 ? "" : "", x, milieu + (k % 2 == 0 ? -3 : 3));
+            zigzag += format("%d,%d ", x, milieu + (k % 2 == 0 ? -3 : 3));
         }
         o << "<polyline points=\"" << zigzag << "\" fill=\"none\" stroke=\"#b0b0b0\" stroke-width=\"1\"/>\n"
           << "<text x=\"" << g::colonne_temps << "\" y=\"" << milieu + 4
@@ -462,10 +464,9 @@ void chronogramme_svg::terminer(instant fin) {
             etat = changement.etat;
         }
         bande(debut, fin, etat);
-        if (r.liste.back().y + g::rangee > y(fin)) {
-            o << "<rect x=\"" << x_module - 4 << "\" y=\"" << y(fin) << "\" width=\"8\" height=\""
-              << bas - y(fin) << "\" fill=\"" << couleur(etat) << "\"/>\n";
-        }
+        // The last state down to the picture's foot.
+        o << "<rect x=\"" << x_module - 4 << "\" y=\"" << y(fin) << "\" width=\"8\" height=\"" << bas - y(fin)
+          << "\" fill=\"" << couleur(etat) << "\"/>\n";
     }
 
     // Time labels, one per moment.

@@ -78,7 +78,7 @@ private:
     };
 
     bool cote(std::string_view carte) const { return carte == centrale_; }
-    void ajouter(element e);
+    bool ajouter(element e);  // false once the picture is full
 
     std::ostream& sortie_;
     std::string titre_;

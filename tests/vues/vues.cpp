@@ -320,3 +320,19 @@ TEST(vues_test, le_chronogramme_montre_le_scan_et_ce_qu_il_entend) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(vues_test, un_chronogramme_trop_long_s_arrete_et_le_dit) {
+    scenario s;
+    s.pair_present = false;
+    s.limite_tentatives = 200;
+    s.duree_max = secondes(86400);
+    s.conserver = false;
+    const vues v = rendre(s);
+    EXPECT_NE(v.svg.find("la suite n'est pas dessinée : plus de 4000 éléments"), std::string::npos);
+    EXPECT_NE(v.svg.find("fin : tentatives epuisees"), std::string::npos);  // the end is always drawn
+    EXPECT_TRUE(v.svg.ends_with("</svg>\n"));
+}
+
+}  // namespace
