@@ -2,8 +2,8 @@
 
 #include "central/date_systeme.h"
 #include "central/echange_central.h"
-#include "central/ouverture_poste.h"
 #include "central/temp.h"
+#include "node/ouverture_poste.h"
 #include "node/quento.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "board/board.h"
 #include "board/simulee/capteur_emule.h"
 #include "board/simulee/journal.h"
-#include "central/ouverture_poste.h"
 #include "node/devices/adresses_i2c.h"
 #include "node/link/broches_module.h"
-#include "simulation/installation.h"
+#include "node/ouverture_poste.h"
+#include "peripherique/programme_peripherique.h"
 #include "simulation/capture_vcd.h"
-#include "simulation/programme_peripherique.h"
+#include "simulation/installation.h"
 #include "simulation/trace_installation.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "central/boucle_tentatives.h"
 #include "node/devices/adresses_i2c.h"
+#include "peripherique/programme_peripherique.h"
 #include "simulation/capture_vcd.h"
 #include "simulation/chronogramme_svg.h"
 #include "simulation/console_routee.h"
-#include "simulation/programme_peripherique.h"
 #include "simulation/synchronisation_centrale.h"
 #include "simulation/trace_installation.h"
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "board/board.h"
@@ -127,7 +128,13 @@ void carte_simulee::pause(unsigned int millisecondes) {
 }
 
 std::time_t carte_simulee::heure_systeme() const {
-    return heure_depart_ + static_cast<std::time_t>(maintenant() / secondes(1));
+    // A board started near the end of time_t stays there rather than wrapping to a date before
+    // 1901: the clock of a real system saturates the same way at the end of its range.
+    std::time_t heure = 0;
+    if (__builtin_add_overflow(heure_depart_, static_cast<std::time_t>(maintenant() / secondes(1)), &heure)) {
+        return std::numeric_limits<std::time_t>::max();
+    }
+    return heure;
 }
 
 // --- UART ---

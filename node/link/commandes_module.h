@@ -10,8 +10,10 @@ namespace commande {
 inline constexpr std::string_view vitesse_115200 = "sb,4\r";          // line speed, value 4
 inline constexpr std::string_view reglages_usine = "sf,1\r";          // factory settings
 inline constexpr std::string_view aucun_service = "ss,00000000\r";    // no services
-inline constexpr std::string_view role_peripherique = "sr,32000000\r";  // auto-advertise + MLDP
-inline constexpr std::string_view role_central = "sr,92000000\r";     // central + MLDP
+// Feature bits: 0x80000000 central, 0x20000000 auto-advertise, 0x10000000 MLDP, 0x02000000 UART
+// flow control (from its next reboot the module sends only while its CTS input is low).
+inline constexpr std::string_view role_peripherique = "sr,32000000\r";  // advertises, MLDP, flow
+inline constexpr std::string_view role_central = "sr,92000000\r";     // central, MLDP, flow
 inline constexpr std::string_view redemarrage = "r,1\r";              // reboot: settings apply
 inline constexpr std::string_view debut_scan = "f\r";
 inline constexpr std::string_view fin_scan = "x\r";

@@ -1,4 +1,4 @@
-// The program the user runs, started on this machine, which has no I2C bus.
+// The programs the user runs on the two boards, started on this machine, which has no I2C bus.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -20,7 +20,7 @@ struct sortie_programme {
 };
 
 // Under a cross build the test runs in an emulator, which must start the program too.
-std::vector<std::string> commande() {
+std::vector<std::string> commande(const char* programme) {
     std::vector<std::string> mots;
     std::istringstream emulateur(QUENTO_EMULATEUR);
     for (std::string mot; std::getline(emulateur, mot, '|');) {
@@ -28,7 +28,7 @@ std::vector<std::string> commande() {
             mots.push_back(mot);
         }
     }
-    mots.emplace_back(QUENTO_CENTRALE);
+    mots.emplace_back(programme);
     return mots;
 }
 
@@ -82,14 +82,18 @@ sortie_programme lancer(const std::vector<std::string>& mots) {
     return resultat;
 }
 
-TEST(programme_central_test, sans_bus_i2c_le_dit_et_sort_en_echec) {
+// Both programs open their board the same way and end on the same message and status.
+TEST(programmes_test, sans_bus_i2c_le_disent_et_sortent_en_echec) {
     if (std::filesystem::exists("/dev/i2c-1")) {
         GTEST_SKIP() << "this machine has an I2C bus";
     }
-    const sortie_programme resultat = lancer(commande());
-    EXPECT_EQ(resultat.erreurs, "Impossible de d\xc3\xa9marer l'I2C\n");
-    EXPECT_EQ(resultat.standard, "");
-    EXPECT_EQ(resultat.statut, 1);
+    for (const char* programme : {QUENTO_CENTRALE, QUENTO_PERIPHERIQUE}) {
+        SCOPED_TRACE(programme);
+        const sortie_programme resultat = lancer(commande(programme));
+        EXPECT_EQ(resultat.erreurs, "Impossible de d\xc3\xa9marer l'I2C\n");
+        EXPECT_EQ(resultat.standard, "");
+        EXPECT_EQ(resultat.statut, 1);
+    }
 }
 
 }  // namespace

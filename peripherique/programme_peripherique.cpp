@@ -1,8 +1,8 @@
-#include "simulation/programme_peripherique.h"
+#include "peripherique/programme_peripherique.h"
 
 #include <string>
 
-#include "central/ouverture_poste.h"
+#include "node/ouverture_poste.h"
 #include "node/quento.h"
 
 int programme_peripherique(conduite_peripherique conduite) {

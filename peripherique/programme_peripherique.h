@@ -1,5 +1,6 @@
-// The peripheral node's program, as it runs on the simulated peripheral board: it drives the
-// peripheral operations of Quento the way a peripheral node does in the field.
+// The peripheral node's program: it drives the peripheral operations of Quento the way a
+// peripheral node does in the field. The same code runs on the simulated peripheral board and,
+// as quento-peripherique, on a real Pi.
 #pragma once
 
 enum class conduite_peripherique {

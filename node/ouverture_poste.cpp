@@ -1,4 +1,4 @@
-#include "central/ouverture_poste.h"
+#include "node/ouverture_poste.h"
 
 #include <cerrno>
 #include <cstring>
