@@ -13,7 +13,9 @@
 #include "node/link/broches_module.h"
 #include "node/ouverture_poste.h"
 #include "peripherique/programme_peripherique.h"
+#include "simulation/capture_vcd.h"
 #include "simulation/installation.h"
+#include "simulation/trace_installation.h"
 
 namespace {
 constexpr const char* nom_central = "centrale";
@@ -28,6 +30,10 @@ constexpr int lignes_centrales[] = {broche::reveil, broche::reveil_materiel, bro
 // "Connection End" after the peer's "k") has this long to reach the line before the run ends.
 constexpr instant derniers_octets = millisecondes(100);
 
+// On the wall clock the boards' threads read the clock a moment apart: the capture waits this
+// long before it writes what is due.
+constexpr instant retenue_capture = secondes(1);
+
 void signaler(int evenement) {
     const std::uint64_t un = 1;
     [[maybe_unused]] const ssize_t ecrit = ::write(evenement, &un, sizeof un);
@@ -36,6 +42,10 @@ void signaler(int evenement) {
 
 installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
     : scenario_(s), ligne_(ligne), arret_(::eventfd(0, EFD_CLOEXEC)) {
+    radio_.regler_decouverte(s.decouverte);
+    if (s.graine) {
+        radio_.agiter(*s.graine);
+    }
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
     carte_centrale_->conserver_journal(false);  // the line's own reads: nothing to keep or show
     module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, installation::adresse_centrale,
@@ -54,14 +64,25 @@ installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
 
 installation_jumelle::~installation_jumelle() { arreter("installation detruite"); }
 
-void installation_jumelle::tracer(std::ostream& sortie) {
-    trace_ = std::make_unique<trace_installation>(sortie, ordo_);
-    trace_->suivre(nom_central, *module_central_);
-    if (carte_peripherique_) {
-        trace_->suivre(nom_peripherique, *carte_peripherique_);
-        trace_->suivre(nom_peripherique, console_peripherique_);
-        trace_->suivre(nom_peripherique, *module_peripherique_);
+evenements_installation& installation_jumelle::evenements() {
+    if (!evenements_) {
+        evenements_ = std::make_unique<evenements_installation>(ordo_);
+        // The central board's own journal is the line's reads: the bytes come off the line instead.
+        evenements_->suivre_poste(nom_central, nullptr, nullptr, module_central_.get());
+        if (carte_peripherique_) {
+            evenements_->suivre_poste(nom_peripherique, carte_peripherique_.get(), &console_peripherique_,
+                                      module_peripherique_.get());
+        }
     }
+    return *evenements_;
+}
+
+void installation_jumelle::ajouter_vue(std::unique_ptr<vue_installation> vue) { evenements().ajouter(std::move(vue)); }
+
+void installation_jumelle::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
+
+void installation_jumelle::capturer(std::ostream& sortie) {
+    ajouter_vue(std::make_unique<capture_vcd>(sortie, evenements().postes(), retenue_capture));
 }
 
 void installation_jumelle::renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur) {
@@ -73,9 +94,9 @@ void installation_jumelle::demarrer(int signal_fin) {
     routage_.emplace();
     {
         const ordonnanceur_temps_reel::acces monde(ordo_);
-        if (trace_) {
-            trace_->noter(nom_jumeau, "ligne", (ligne_.genre() == extremite::nature::prise ? "prise " : "port ") +
-                                                   ligne_.chemin());
+        if (evenements_) {
+            evenements_->noter(ordo_.maintenant(), nom_jumeau, "ligne",
+                               (ligne_.genre() == extremite::nature::prise ? "prise " : "port ") + ligne_.chemin());
         }
     }
     ordo_.lancer(0, [this] { programme_ligne(); });
@@ -128,8 +149,8 @@ void installation_jumelle::lecture_ligne() {
             return;
         }
         const ordonnanceur_temps_reel::acces monde(ordo_);
-        if (trace_) {
-            trace_->noter(nom_central, "envoi", "\"" + litteral(recus) + "\"");
+        if (evenements_) {
+            evenements_->octets_ligne(nom_central, recus, extremite::vitesse);
         }
         module_central_->recu(recus);
     }
@@ -184,9 +205,10 @@ void installation_jumelle::arreter(const std::string& pourquoi) {
     }
     ordo_.arreter();
     routage_.reset();
-    if (trace_) {
-        trace_->terminer();
-        trace_->noter(nom_jumeau, "fin", pourquoi);
-        trace_->terminer();
+    if (evenements_) {
+        evenements_->vider_consoles();
+        const instant maintenant = ordo_.maintenant();
+        evenements_->noter(maintenant, nom_jumeau, "fin", pourquoi);
+        evenements_->terminer(maintenant);
     }
 }

@@ -5,8 +5,11 @@
 #include "central/boucle_tentatives.h"
 #include "node/devices/adresses_i2c.h"
 #include "peripherique/programme_peripherique.h"
+#include "simulation/capture_vcd.h"
+#include "simulation/chronogramme_svg.h"
 #include "simulation/console_routee.h"
 #include "simulation/synchronisation_centrale.h"
+#include "simulation/trace_installation.h"
 
 namespace {
 constexpr const char* nom_central = "centrale";
@@ -26,6 +29,10 @@ int bilan_installation::statut_processus() const {
 }
 
 installation::installation(const scenario& s) : scenario_(s) {
+    radio_.regler_decouverte(s.decouverte);
+    if (s.graine) {
+        radio_.agiter(*s.graine);
+    }
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
     horloge_centrale_ = std::make_shared<horloge_temps_reel>(ordo_);
     carte_centrale_->brancher_i2c(adresse_i2c::horloge, horloge_centrale_);
@@ -57,18 +64,28 @@ installation::installation(const scenario& s) : scenario_(s) {
 
 installation::~installation() = default;
 
-void installation::tracer(std::ostream& sortie) {
-    trace_ = std::make_unique<trace_installation>(sortie, ordo_);
-    trace_->suivre(nom_central, *carte_centrale_);
-    trace_->suivre(nom_central, console_centrale_);
-    if (module_central_) {
-        trace_->suivre(nom_central, *module_central_);
+evenements_installation& installation::evenements() {
+    if (!evenements_) {
+        evenements_ = std::make_unique<evenements_installation>(ordo_);
+        evenements_->suivre_poste(nom_central, carte_centrale_.get(), &console_centrale_, module_central_.get());
+        if (carte_peripherique_) {
+            evenements_->suivre_poste(nom_peripherique, carte_peripherique_.get(), &console_peripherique_,
+                                      module_peripherique_.get());
+        }
     }
-    if (carte_peripherique_) {
-        trace_->suivre(nom_peripherique, *carte_peripherique_);
-        trace_->suivre(nom_peripherique, console_peripherique_);
-        trace_->suivre(nom_peripherique, *module_peripherique_);
-    }
+    return *evenements_;
+}
+
+void installation::ajouter_vue(std::unique_ptr<vue_installation> vue) { evenements().ajouter(std::move(vue)); }
+
+void installation::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
+
+void installation::capturer(std::ostream& sortie) {
+    ajouter_vue(std::make_unique<capture_vcd>(sortie, evenements().postes()));
+}
+
+void installation::dessiner(std::ostream& sortie, std::string titre) {
+    ajouter_vue(std::make_unique<chronogramme_svg>(sortie, std::move(titre), nom_central, nom_peripherique));
 }
 
 void installation::renvoyer_console_centrale(std::streambuf* sortie, std::streambuf* erreur) {
@@ -115,17 +132,18 @@ bilan_installation installation::executer() {
     }
     bilan_.duree = ordo_.maintenant();
     bilan_.programmes_abandonnes = ordo_.programmes_abandonnes();
-    if (trace_) {
-        trace_->terminer();
+    if (evenements_) {
+        evenements_->vider_consoles();
         const char* pourquoi = bilan_.fin == bilan_installation::issue::terminee ? "programme central termine"
                                : bilan_.fin == bilan_installation::issue::tentatives_epuisees
                                    ? "tentatives epuisees"
                                    : "duree virtuelle atteinte";
-        trace_->noter(bilan_.duree, "simulation", "fin", pourquoi);
+        evenements_->noter(bilan_.duree, "simulation", "fin", pourquoi);
         if (bilan_.programmes_abandonnes > 0) {
-            trace_->noter(bilan_.duree, "simulation", "abandon",
-                          std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloque(s)");
+            evenements_->noter(bilan_.duree, "simulation", "abandon",
+                               std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloque(s)");
         }
+        evenements_->terminer(bilan_.duree);
     }
     return bilan_;
 }

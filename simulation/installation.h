@@ -18,7 +18,7 @@
 #include "simulation/module_emule.h"
 #include "simulation/radio_emulee.h"
 #include "simulation/scenario.h"
-#include "simulation/trace_installation.h"
+#include "simulation/evenements_installation.h"
 
 // The simulation's exit statuses, beyond the central program's own 0 and 1.
 namespace statut_simulation {
@@ -61,8 +61,15 @@ public:
     installation(const installation&) = delete;
     installation& operator=(const installation&) = delete;
 
-    // Before the run: a timeline of both boards written to `sortie`.
+    // Before the run, the views of what happens, all rendered from the same events:
+    // a timeline of both boards as text,
     void tracer(std::ostream& sortie);
+    // a logic analyzer's capture (Value Change Dump) of both boards' lines,
+    void capturer(std::ostream& sortie);
+    // a timeline picture (SVG) under the title `titre`,
+    void dessiner(std::ostream& sortie, std::string titre);
+    // or any other.
+    void ajouter_vue(std::unique_ptr<vue_installation> vue);
     // Before the run: the central program's console also goes there (e.g. the process's own).
     void renvoyer_console_centrale(std::streambuf* sortie, std::streambuf* erreur);
 
@@ -80,6 +87,7 @@ public:
     const ordonnanceur_partage& temps() const { return ordo_; }
 
 private:
+    evenements_installation& evenements();  // made, and following both boards, at the first view
     void programme_central();
     void programme_pair();
 
@@ -98,7 +106,7 @@ private:
     std::shared_ptr<horloge_temps_reel> horloge_peripherique_;
     std::unique_ptr<module_emule> module_peripherique_;
 
-    std::unique_ptr<trace_installation> trace_;
+    std::unique_ptr<evenements_installation> evenements_;
     bilan_installation bilan_;
     bool tentatives_epuisees_ = false;
 };
