@@ -7,19 +7,15 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "board/simulee/capteur_emule.h"
 #include "board/simulee/journal.h"
-#include "node/devices/adresses_i2c.h"
 #include "node/link/broches_module.h"
 #include "node/ouverture_poste.h"
-#include "peripherique/programme_peripherique.h"
 #include "simulation/capture_vcd.h"
 #include "simulation/installation.h"
 #include "simulation/trace_installation.h"
 
 namespace {
 constexpr const char* nom_central = "centrale";
-constexpr const char* nom_peripherique = "peripherique";
 constexpr const char* nom_jumeau = "jumeau";
 
 // The central program's output lines, which the line does not show: made outputs, at the levels
@@ -51,13 +47,8 @@ installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
     module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, installation::adresse_centrale,
                                                      installation::signal_central);
     if (s.pair_present) {
-        carte_peripherique_ = std::make_unique<carte_simulee>(ordo_, nom_peripherique);
-        horloge_peripherique_ = std::make_shared<horloge_temps_reel>(ordo_, installation::depart_horloge_pair);
-        carte_peripherique_->brancher_i2c(adresse_i2c::horloge, horloge_peripherique_);
-        carte_peripherique_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(s.temperature_pair));
-        module_peripherique_ =
-            std::make_unique<module_emule>(*carte_peripherique_, radio_, s.adresse_pair, s.signal_pair);
-        carte_peripherique_->conserver_journal(false);  // a run may last: the trace sees it all
+        pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
+        pair_->carte().conserver_journal(false);  // a run may last: the trace sees it all
         console_peripherique_.conserver(false);
     }
 }
@@ -69,9 +60,8 @@ evenements_installation& installation_jumelle::evenements() {
         evenements_ = std::make_unique<evenements_installation>(ordo_);
         // The central board's own journal is the line's reads: the bytes come off the line instead.
         evenements_->suivre_poste(nom_central, nullptr, nullptr, module_central_.get());
-        if (carte_peripherique_) {
-            evenements_->suivre_poste(nom_peripherique, carte_peripherique_.get(), &console_peripherique_,
-                                      module_peripherique_.get());
+        if (pair_) {
+            evenements_->suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
         }
     }
     return *evenements_;
@@ -100,7 +90,7 @@ void installation_jumelle::demarrer(int signal_fin) {
         }
     }
     ordo_.lancer(0, [this] { programme_ligne(); });
-    if (carte_peripherique_) {
+    if (pair_) {
         ordo_.lancer(scenario_.retard_pair, [this] { programme_pair(); });
     }
     lecteur_ = std::thread([this] { lecture_ligne(); });
@@ -131,12 +121,7 @@ void installation_jumelle::programme_ligne() {
 }
 
 void installation_jumelle::programme_pair() {
-    const carte_selectionnee carte(*carte_peripherique_);
-    const console_selectionnee console(console_peripherique_);
-    const auto conduite = scenario_.echange == echange_installation::synchronisation ? conduite_peripherique::synchronisation
-                          : scenario_.pair_muet                                     ? conduite_peripherique::muet
-                                                                                    : conduite_peripherique::donnees;
-    programme_peripherique(conduite);  // its devices are all there: it cannot fail to open one
+    pair_->executer(console_peripherique_);  // its devices are all there: it cannot fail to open one
     ordo_.attendre(ordo_.maintenant() + derniers_octets, [] { return false; });
     terminer(fin::pair_termine);
 }

@@ -18,12 +18,12 @@
 
 #include "board/linux/descripteur.h"
 #include "board/simulee/carte_simulee.h"
-#include "board/simulee/horloge_temps_reel.h"
 #include "board/simulee/ordonnanceur_temps_reel.h"
 #include "jumeau/extremite.h"
 #include "simulation/console_carte.h"
 #include "simulation/console_routee.h"
 #include "simulation/module_emule.h"
+#include "simulation/poste_pair.h"
 #include "simulation/radio_emulee.h"
 #include "simulation/scenario.h"
 #include "simulation/evenements_installation.h"
@@ -80,9 +80,7 @@ private:
     std::unique_ptr<carte_simulee> carte_centrale_;
     std::unique_ptr<module_emule> module_central_;
 
-    std::unique_ptr<carte_simulee> carte_peripherique_;
-    std::shared_ptr<horloge_temps_reel> horloge_peripherique_;
-    std::unique_ptr<module_emule> module_peripherique_;
+    std::unique_ptr<poste_pair> pair_;
 
     evenements_installation& evenements();  // made, and following both boards, at the first view
     void ajouter_vue(std::unique_ptr<vue_installation> vue);

@@ -4,7 +4,6 @@
 
 #include "central/boucle_tentatives.h"
 #include "node/devices/adresses_i2c.h"
-#include "peripherique/programme_peripherique.h"
 #include "simulation/capture_vcd.h"
 #include "simulation/chronogramme_svg.h"
 #include "simulation/console_routee.h"
@@ -13,7 +12,6 @@
 
 namespace {
 constexpr const char* nom_central = "centrale";
-constexpr const char* nom_peripherique = "peripherique";
 }  // namespace
 
 int bilan_installation::statut_processus() const {
@@ -51,13 +49,7 @@ installation::installation(const scenario& s) : scenario_(s) {
     console_centrale_.conserver(s.conserver);
 
     if (s.pair_present) {
-        carte_peripherique_ = std::make_unique<carte_simulee>(ordo_, nom_peripherique);
-        horloge_peripherique_ = std::make_shared<horloge_temps_reel>(ordo_, depart_horloge_pair);
-        carte_peripherique_->brancher_i2c(adresse_i2c::horloge, horloge_peripherique_);
-        carte_peripherique_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(s.temperature_pair));
-        module_peripherique_ =
-            std::make_unique<module_emule>(*carte_peripherique_, radio_, s.adresse_pair, s.signal_pair);
-        carte_peripherique_->conserver_journal(s.conserver);
+        pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
         console_peripherique_.conserver(s.conserver);
     }
 }
@@ -68,9 +60,8 @@ evenements_installation& installation::evenements() {
     if (!evenements_) {
         evenements_ = std::make_unique<evenements_installation>(ordo_);
         evenements_->suivre_poste(nom_central, carte_centrale_.get(), &console_centrale_, module_central_.get());
-        if (carte_peripherique_) {
-            evenements_->suivre_poste(nom_peripherique, carte_peripherique_.get(), &console_peripherique_,
-                                      module_peripherique_.get());
+        if (pair_) {
+            evenements_->suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
         }
     }
     return *evenements_;
@@ -85,7 +76,7 @@ void installation::capturer(std::ostream& sortie) {
 }
 
 void installation::dessiner(std::ostream& sortie, std::string titre) {
-    ajouter_vue(std::make_unique<chronogramme_svg>(sortie, std::move(titre), nom_central, nom_peripherique));
+    ajouter_vue(std::make_unique<chronogramme_svg>(sortie, std::move(titre), nom_central, poste_pair::nom));
 }
 
 void installation::renvoyer_console_centrale(std::streambuf* sortie, std::streambuf* erreur) {
@@ -106,12 +97,7 @@ void installation::programme_central() {
 }
 
 void installation::programme_pair() {
-    const carte_selectionnee carte(*carte_peripherique_);
-    const console_selectionnee console(console_peripherique_);
-    const auto conduite = scenario_.echange == echange_installation::synchronisation ? conduite_peripherique::synchronisation
-                          : scenario_.pair_muet                                     ? conduite_peripherique::muet
-                                                                                    : conduite_peripherique::donnees;
-    bilan_.statut_peripherique = programme_peripherique(conduite);
+    bilan_.statut_peripherique = pair_->executer(console_peripherique_);
     bilan_.fin_peripherique = ordo_.maintenant();
 }
 
@@ -119,7 +105,7 @@ bilan_installation installation::executer() {
     const console_routee routage;
     ordo_.borner(scenario_.duree_max);
     ordo_.ajouter_programme(0, [this] { programme_central(); });
-    if (carte_peripherique_) {
+    if (pair_) {
         ordo_.ajouter_programme(scenario_.retard_pair, [this] { programme_pair(); });
     }
     ordo_.executer();
