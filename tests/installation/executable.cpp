@@ -6,11 +6,40 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
+
+// The files of this process's runs, in a folder of its own: two test runs at once (two build
+// folders, a native and a cross build) must not write over each other's outputs.
+class dossier_essais {
+public:
+    dossier_essais() {
+        std::string modele = testing::TempDir() + "quento-executable-XXXXXX";
+        if (mkdtemp(modele.data()) != nullptr) {
+            chemin_ = modele + "/";
+        }
+    }
+    ~dossier_essais() {
+        std::error_code ignore;
+        std::filesystem::remove_all(chemin_, ignore);
+    }
+    dossier_essais(const dossier_essais&) = delete;
+    dossier_essais& operator=(const dossier_essais&) = delete;
+
+    const std::string& chemin() const { return chemin_; }
+
+private:
+    std::string chemin_;
+};
+
+const std::string& dossier() {
+    static const dossier_essais essais;
+    return essais.chemin();
+}
 
 struct sortie_processus {
     std::string sortie;
@@ -28,11 +57,10 @@ std::string contenu(const std::string& chemin) {
 // Runs the executable with `arguments` (already quoted for the shell). `timeout` only guards
 // against a hang; no run comes near it.
 sortie_processus lancer(const std::string& arguments) {
-    const std::string dossier = testing::TempDir();
     std::string nom = testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(nom.begin(), nom.end(), '/', '_');
-    const std::string sortie = dossier + "quento_" + nom + ".out";
-    const std::string erreur = dossier + "quento_" + nom + ".err";
+    const std::string sortie = dossier() + "quento_" + nom + ".out";
+    const std::string erreur = dossier() + "quento_" + nom + ".err";
     const std::string commande = "timeout 120 " QUENTO_EMULATEUR " " QUENTO_SIMULATION " " + arguments + " >" + sortie + " 2>" + erreur;
     const int brut = std::system(commande.c_str());
     return {contenu(sortie), contenu(erreur), WIFEXITED(brut) ? WEXITSTATUS(brut) : -1};
@@ -147,8 +175,8 @@ TEST(executable_test, l_aide_decrit_chaque_option) {
 }
 
 TEST(executable_test, la_trace_montre_les_deux_cartes_et_ne_change_pas_d_une_course_al_autre) {
-    const std::string premiere = testing::TempDir() + "quento_trace_1.txt";
-    const std::string seconde = testing::TempDir() + "quento_trace_2.txt";
+    const std::string premiere = dossier() + "quento_trace_1.txt";
+    const std::string seconde = dossier() + "quento_trace_2.txt";
     const auto r = lancer("--trace " + premiere);
     lancer("--trace " + seconde);
     EXPECT_EQ(r.sortie, ligne_saine);
@@ -185,7 +213,7 @@ TEST(executable_test, une_capture_ou_un_chronogramme_qu_on_ne_peut_ecrire_finit_
 }
 
 TEST(executable_test, les_trois_vues_d_une_course_s_ecrivent_ensemble_et_ne_changent_pas) {
-    const std::string d = testing::TempDir();
+    const std::string d = dossier();
     const auto r = lancer("--retard 20s --trace " + d + "quento_vues.txt --vcd " + d + "quento_vues.vcd --chronogramme " +
                           d + "quento_vues.svg");
     EXPECT_EQ(r.sortie, ligne_saine);
