@@ -45,13 +45,13 @@ capture_vcd::capture_vcd(std::ostream& sortie, std::vector<poste_suivi> cartes, 
             // The board's name in the signal's own, no scopes: sigrok's reader (PulseView's too)
             // drops scopes, and two "broche0" could not be told apart there, nor chosen for a
             // decoder. GTKWave lists such a name as an escaped one: \centrale.broche0.
-            std::string identifiant = present ? std::string(1, prefixes[c % prefixes.size()]) + std::string(d.suffixe) : "";
+            std::string identifiant = present ? std::string(1, prefixes[c % prefixes.size()]).append(d.suffixe) : "";
             if (present) {
                 sortie_ << "$var " << (d.chaine ? "string" : "wire") << " 1 " << identifiant << ' '
                         << cartes_[c].nom << '.' << d.nom << " $end\n";
             }
             // GPIO lines float until the program drives them; the UART idles high; the module sleeps.
-            const std::string depart = d.chaine                    ? "s" + std::string(nom(etat_module::endormi))
+            const std::string depart = d.chaine                    ? std::string("s").append(nom(etat_module::endormi))
                                        : d.suffixe == "t" || d.suffixe == "r" ? "1"
                                                                              : "z";
             signaux_.push_back({identifiant, depart});
@@ -127,7 +127,7 @@ void capture_vcd::recevoir(const evenement_installation& e) {
         if (e.module->quoi == activite_module::genre::emet) {
             octets(indice(e.carte, voie::uart_rx), e.module->texte, e.ligne);
         } else if (e.module->quoi == activite_module::genre::etat) {
-            changer(maintenant, indice(e.carte, voie::etat_module), "s" + std::string(nom(e.module->etat)));
+            changer(maintenant, indice(e.carte, voie::etat_module), std::string("s").append(nom(e.module->etat)));
         }
     }
 }

@@ -188,9 +188,9 @@ std::string aide_options_pair(rubrique_option rubrique) {
         if (o.rubrique != rubrique) {
             continue;
         }
-        std::string tete = "  " + std::string(o.nom);
+        std::string tete = std::string("  ").append(o.nom);
         if (!o.valeur.empty()) {
-            tete += " " + std::string(o.valeur);
+            tete.append(1, ' ').append(o.valeur);
         }
         tete.resize(std::max(colonne_aide, tete.size() + 1), ' ');
         std::string_view reste = o.aide;

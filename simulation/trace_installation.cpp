@@ -22,6 +22,15 @@ std::string_view genre_module(activite_module::genre quoi) {
     }
     return {};
 }
+
+// `texte` between double quotes, then `apres`. Built by appending: GCC 12 warns falsely
+// (-Wrestrict) on a literal prepended to a string.
+std::string entre_guillemets(std::string_view texte, std::string_view apres = {}) {
+    std::string resultat;
+    resultat.reserve(texte.size() + apres.size() + 2);
+    resultat.append(1, '"').append(texte).append(1, '"').append(apres);
+    return resultat;
+}
 }  // namespace
 
 std::string lisible(std::string_view texte) {
@@ -69,15 +78,15 @@ void trace_installation::recevoir(const evenement_installation& e) {
             }
             const bool octets = e.module->quoi != activite_module::genre::radio;
             ligne(e.quand, e.carte, genre,
-                  octets ? "\"" + litteral(e.module->texte) + "\"" : std::string(e.module->texte));
+                  octets ? entre_guillemets(litteral(e.module->texte)) : std::string(e.module->texte));
             break;
         }
         case evenement_installation::genre::ligne:
-            ligne(e.quand, e.carte, "envoi", "\"" + litteral(e.texte) + "\"");
+            ligne(e.quand, e.carte, "envoi", entre_guillemets(litteral(e.texte)));
             break;
         case evenement_installation::genre::console:
             ligne(e.quand, e.carte, e.canal == canal_console::sortie ? "console sortie" : "console erreur",
-                  "\"" + lisible(e.texte) + (e.fin_ligne ? "\"" : "\" (sans fin de ligne)"));
+                  entre_guillemets(lisible(e.texte), e.fin_ligne ? "" : " (sans fin de ligne)"));
             break;
         case evenement_installation::genre::note:
             ligne(e.quand, e.carte, e.quoi, e.texte);
