@@ -142,17 +142,22 @@ def port_silencieux():
 
 
 def figures_noyau():
-    """The real-kernel guest's figure, when its CI stage has left it under build/noyau/."""
-    dossier = SOURCE / "build" / "noyau"
-    if not dossier.is_dir():
-        return "—", "no build/noyau/ (its stage, .ci/noyau, has not run here)"
-    for fichier in sorted(dossier.glob("chiffres*")) + sorted(dossier.glob("figures*")):
-        if not fichier.is_file():
-            continue
-        for ligne in fichier.read_text(errors="replace").splitlines():
-            if "pause" in ligne.lower():
-                return ligne.strip(), f"from {fichier.relative_to(SOURCE)}"
-    return "—", "build/noyau/ holds no figures file"
+    """The real-kernel guests' figure, when their CI stage has left it in build/noyau/chiffres.txt:
+    one row a machine, its name, wall (ms), wall ÷ 5 800 ms, CPU (ms), peak RSS (kB)."""
+    fichier = SOURCE / "build" / "noyau" / "chiffres.txt"
+    if not fichier.is_file():
+        return "—", "no build/noyau/chiffres.txt (its stage, .ci/noyau, has not run here)"
+    rapports = []
+    for ligne in fichier.read_text(errors="replace").splitlines():
+        champs = ligne.split()
+        if len(champs) >= 5:
+            try:
+                rapports.append(f"{champs[0]} {float(champs[2]):.2f}")
+            except ValueError:
+                continue  # the heading
+    if not rapports:
+        return "—", f"{fichier.relative_to(SOURCE)} holds no run"
+    return ", ".join(rapports), f"from {fichier.relative_to(SOURCE)} (guest's own clock, 5 800 ms of pauses)"
 
 
 def main():
