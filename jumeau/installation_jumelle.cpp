@@ -7,17 +7,15 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "board/simulee/capteur_emule.h"
 #include "board/simulee/journal.h"
-#include "node/devices/adresses_i2c.h"
 #include "node/link/broches_module.h"
 #include "node/ouverture_poste.h"
-#include "peripherique/programme_peripherique.h"
+#include "simulation/capture_vcd.h"
 #include "simulation/installation.h"
+#include "simulation/trace_installation.h"
 
 namespace {
 constexpr const char* nom_central = "centrale";
-constexpr const char* nom_peripherique = "peripherique";
 constexpr const char* nom_jumeau = "jumeau";
 
 // The central program's output lines, which the line does not show: made outputs, at the levels
@@ -28,6 +26,10 @@ constexpr int lignes_centrales[] = {broche::reveil, broche::reveil_materiel, bro
 // "Connection End" after the peer's "k") has this long to reach the line before the run ends.
 constexpr instant derniers_octets = millisecondes(100);
 
+// On the wall clock the boards' threads read the clock a moment apart: the capture waits this
+// long before it writes what is due.
+constexpr instant retenue_capture = secondes(1);
+
 void signaler(int evenement) {
     const std::uint64_t un = 1;
     [[maybe_unused]] const ssize_t ecrit = ::write(evenement, &un, sizeof un);
@@ -36,32 +38,41 @@ void signaler(int evenement) {
 
 installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
     : scenario_(s), ligne_(ligne), arret_(::eventfd(0, EFD_CLOEXEC)) {
+    radio_.regler_decouverte(s.decouverte);
+    if (s.graine) {
+        radio_.agiter(*s.graine);
+    }
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
     carte_centrale_->conserver_journal(false);  // the line's own reads: nothing to keep or show
     module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, installation::adresse_centrale,
                                                      installation::signal_central);
     if (s.pair_present) {
-        carte_peripherique_ = std::make_unique<carte_simulee>(ordo_, nom_peripherique);
-        horloge_peripherique_ = std::make_shared<horloge_temps_reel>(ordo_, installation::depart_horloge_pair);
-        carte_peripherique_->brancher_i2c(adresse_i2c::horloge, horloge_peripherique_);
-        carte_peripherique_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(s.temperature_pair));
-        module_peripherique_ =
-            std::make_unique<module_emule>(*carte_peripherique_, radio_, s.adresse_pair, s.signal_pair);
-        carte_peripherique_->conserver_journal(false);  // a run may last: the trace sees it all
+        pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
+        pair_->carte().conserver_journal(false);  // a run may last: the trace sees it all
         console_peripherique_.conserver(false);
     }
 }
 
 installation_jumelle::~installation_jumelle() { arreter("installation detruite"); }
 
-void installation_jumelle::tracer(std::ostream& sortie) {
-    trace_ = std::make_unique<trace_installation>(sortie, ordo_);
-    trace_->suivre(nom_central, *module_central_);
-    if (carte_peripherique_) {
-        trace_->suivre(nom_peripherique, *carte_peripherique_);
-        trace_->suivre(nom_peripherique, console_peripherique_);
-        trace_->suivre(nom_peripherique, *module_peripherique_);
+evenements_installation& installation_jumelle::evenements() {
+    if (!evenements_) {
+        evenements_ = std::make_unique<evenements_installation>(ordo_);
+        // The central board's own journal is the line's reads: the bytes come off the line instead.
+        evenements_->suivre_poste(nom_central, nullptr, nullptr, module_central_.get());
+        if (pair_) {
+            evenements_->suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
+        }
     }
+    return *evenements_;
+}
+
+void installation_jumelle::ajouter_vue(std::unique_ptr<vue_installation> vue) { evenements().ajouter(std::move(vue)); }
+
+void installation_jumelle::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
+
+void installation_jumelle::capturer(std::ostream& sortie) {
+    ajouter_vue(std::make_unique<capture_vcd>(sortie, evenements().postes(), retenue_capture));
 }
 
 void installation_jumelle::renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur) {
@@ -73,13 +84,13 @@ void installation_jumelle::demarrer(int signal_fin) {
     routage_.emplace();
     {
         const ordonnanceur_temps_reel::acces monde(ordo_);
-        if (trace_) {
-            trace_->noter(nom_jumeau, "ligne", (ligne_.genre() == extremite::nature::prise ? "prise " : "port ") +
-                                                   ligne_.chemin());
+        if (evenements_) {
+            evenements_->noter(ordo_.maintenant(), nom_jumeau, "ligne",
+                               (ligne_.genre() == extremite::nature::prise ? "prise " : "port ") + ligne_.chemin());
         }
     }
     ordo_.lancer(0, [this] { programme_ligne(); });
-    if (carte_peripherique_) {
+    if (pair_) {
         ordo_.lancer(scenario_.retard_pair, [this] { programme_pair(); });
     }
     lecteur_ = std::thread([this] { lecture_ligne(); });
@@ -110,12 +121,7 @@ void installation_jumelle::programme_ligne() {
 }
 
 void installation_jumelle::programme_pair() {
-    const carte_selectionnee carte(*carte_peripherique_);
-    const console_selectionnee console(console_peripherique_);
-    const auto conduite = scenario_.echange == echange_installation::synchronisation ? conduite_peripherique::synchronisation
-                          : scenario_.pair_muet                                     ? conduite_peripherique::muet
-                                                                                    : conduite_peripherique::donnees;
-    programme_peripherique(conduite);  // its devices are all there: it cannot fail to open one
+    pair_->executer(console_peripherique_);  // its devices are all there: it cannot fail to open one
     ordo_.attendre(ordo_.maintenant() + derniers_octets, [] { return false; });
     terminer(fin::pair_termine);
 }
@@ -128,8 +134,8 @@ void installation_jumelle::lecture_ligne() {
             return;
         }
         const ordonnanceur_temps_reel::acces monde(ordo_);
-        if (trace_) {
-            trace_->noter(nom_central, "envoi", "\"" + litteral(recus) + "\"");
+        if (evenements_) {
+            evenements_->octets_ligne(nom_central, recus, extremite::vitesse);
         }
         module_central_->recu(recus);
     }
@@ -184,9 +190,10 @@ void installation_jumelle::arreter(const std::string& pourquoi) {
     }
     ordo_.arreter();
     routage_.reset();
-    if (trace_) {
-        trace_->terminer();
-        trace_->noter(nom_jumeau, "fin", pourquoi);
-        trace_->terminer();
+    if (evenements_) {
+        evenements_->vider_consoles();
+        const instant maintenant = ordo_.maintenant();
+        evenements_->noter(maintenant, nom_jumeau, "fin", pourquoi);
+        evenements_->terminer(maintenant);
     }
 }

@@ -18,15 +18,15 @@
 
 #include "board/linux/descripteur.h"
 #include "board/simulee/carte_simulee.h"
-#include "board/simulee/horloge_temps_reel.h"
 #include "board/simulee/ordonnanceur_temps_reel.h"
 #include "jumeau/extremite.h"
 #include "simulation/console_carte.h"
 #include "simulation/console_routee.h"
 #include "simulation/module_emule.h"
+#include "simulation/poste_pair.h"
 #include "simulation/radio_emulee.h"
 #include "simulation/scenario.h"
-#include "simulation/trace_installation.h"
+#include "simulation/evenements_installation.h"
 
 class installation_jumelle {
 public:
@@ -42,8 +42,11 @@ public:
     installation_jumelle(const installation_jumelle&) = delete;
     installation_jumelle& operator=(const installation_jumelle&) = delete;
 
-    // Before demarrer(): a timeline of both boards, in wall-clock time from the start.
+    // Before demarrer(): a timeline of both boards, in wall-clock time from the start,
     void tracer(std::ostream& sortie);
+    // and a logic analyzer's capture of both boards' UARTs (the central's GPIO lines are not on
+    // the serial line: they stay unknown there). Both from the same events.
+    void capturer(std::ostream& sortie);
     // Before demarrer(): what the peer's program prints also goes there.
     void renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur);
 
@@ -77,11 +80,12 @@ private:
     std::unique_ptr<carte_simulee> carte_centrale_;
     std::unique_ptr<module_emule> module_central_;
 
-    std::unique_ptr<carte_simulee> carte_peripherique_;
-    std::shared_ptr<horloge_temps_reel> horloge_peripherique_;
-    std::unique_ptr<module_emule> module_peripherique_;
+    std::unique_ptr<poste_pair> pair_;
 
-    std::unique_ptr<trace_installation> trace_;
+    evenements_installation& evenements();  // made, and following both boards, at the first view
+    void ajouter_vue(std::unique_ptr<vue_installation> vue);
+
+    std::unique_ptr<evenements_installation> evenements_;
     std::optional<console_routee> routage_;
     std::thread lecteur_;
     bool arretee_ = false;

@@ -81,6 +81,14 @@ int main(int argc, char** argv) {
         }
         trace << std::unitbuf;  // a run lasts: the timeline can be followed as it is written
     }
+    std::ofstream vcd;
+    if (options.fichier_vcd) {
+        vcd.open(*options.fichier_vcd, std::ios::binary);
+        if (!vcd) {
+            std::cerr << nom_programme << ": cannot write " << *options.fichier_vcd << "\n";
+            return statut_jumeau::usage;
+        }
+    }
 
     const descripteur signaux = signaux_par_descripteur();
     const descripteur fin(eventfd(0, EFD_CLOEXEC));
@@ -108,6 +116,9 @@ int main(int argc, char** argv) {
     installation_jumelle jumelle(options.choisi, *ligne);
     if (trace.is_open()) {
         jumelle.tracer(trace);
+    }
+    if (vcd.is_open()) {
+        jumelle.capturer(vcd);
     }
     jumelle.renvoyer_console_pair(std::cout.rdbuf(), std::cerr.rdbuf());
     jumelle.demarrer(fin.valeur());

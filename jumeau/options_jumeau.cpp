@@ -29,11 +29,11 @@ lecture_options_jumeau lire_options_jumeau(const std::vector<std::string>& argum
             fin_des_options = true;
         } else if (argument == "--aide" || argument == "--help") {
             lues.aide = true;
-        } else if (argument == "--trace") {
+        } else if (argument == "--trace" || argument == "--vcd") {
             if (i + 1 >= arguments.size()) {
-                return {std::nullopt, "option --trace needs a value"};
+                return {std::nullopt, "option " + argument + " needs a value"};
             }
-            lues.fichier_trace = arguments[++i];
+            (argument == "--trace" ? lues.fichier_trace : lues.fichier_vcd) = arguments[++i];
         } else {
             return {std::nullopt, "unknown option: " + argument};
         }
@@ -73,11 +73,20 @@ The peer:
 The exchange:
 )" + aide_options_pair(rubrique_option::echange) +
            R"(
+The radio:
+)" + aide_options_pair(rubrique_option::radio) +
+           R"(
 Output:
   --trace FILE          writes a timeline of both boards to FILE, in seconds of wall
                         clock from the moment the line is connected: what the central
                         board sent, what each module printed or did on the radio,
                         what the peer's program did on its board and printed
+  --vcd FILE            writes what a logic analyzer would capture, as a Value Change
+                        Dump (GTKWave, PulseView, sigrok-cli), in the same time: both
+                        directions of each board's UART bit by bit (uart_tx: board to
+                        module, uart_rx: module to board, 115200 baud 8N1), the
+                        peer's GPIO lines 0, 2 and 3, each module's state by name;
+                        the central's bytes as they come off the line
   --aide, --help        this text
 
 DURATION: a number and a unit: ms, s, min, h or j (days); no unit means seconds.
@@ -88,7 +97,7 @@ SIGHUP, or when the other end of the line goes.
 
 Exit status:
   0   the peer's program ended, or the twin was told to stop
-  2   wrong command line, or the trace file cannot be written
+  2   wrong command line, or the trace or capture file cannot be written
   3   the line cannot be opened
   4   the other end of the line went, or the line failed
 )";

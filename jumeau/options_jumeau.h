@@ -11,7 +11,7 @@
 // quento-jumeau's exit statuses.
 namespace statut_jumeau {
 inline constexpr int termine = 0;        // the peer's program ended, or the twin was told to stop
-inline constexpr int usage = 2;          // the command line is wrong (or the trace cannot be written)
+inline constexpr int usage = 2;          // the command line is wrong (or the trace or capture cannot be written)
 inline constexpr int ligne_absente = 3;  // the serial line cannot be opened
 inline constexpr int ligne_perdue = 4;   // the other end went, or the line failed, during the run
 }  // namespace statut_jumeau
@@ -19,6 +19,7 @@ inline constexpr int ligne_perdue = 4;   // the other end went, or the line fail
 struct options_jumeau {
     scenario choisi;
     std::optional<std::string> fichier_trace;
+    std::optional<std::string> fichier_vcd;  // --vcd: the logic analyzer's capture
     std::string ligne;  // a serial device, or the path of the socket to listen on
     bool aide = false;
 };

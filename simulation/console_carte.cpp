@@ -1,7 +1,9 @@
 #include "simulation/console_carte.h"
 
+#include "board/simulee/propre_au_programme.h"
+
 namespace {
-thread_local console_carte* console_du_fil = nullptr;
+propre_au_programme<console_carte> console_du_fil;  // each program prints on its own console
 }
 
 void console_carte::ecrire(canal_console canal, std::string_view texte) {
@@ -18,10 +20,10 @@ void console_carte::ecrire(canal_console canal, std::string_view texte) {
     }
 }
 
-console_carte* console_courante() { return console_du_fil; }
+console_carte* console_courante() { return console_du_fil.lire(); }
 
-console_selectionnee::console_selectionnee(console_carte& console) : precedente_(console_du_fil) {
-    console_du_fil = &console;
+console_selectionnee::console_selectionnee(console_carte& console) : precedente_(console_du_fil.lire()) {
+    console_du_fil.ecrire(&console);
 }
 
-console_selectionnee::~console_selectionnee() { console_du_fil = precedente_; }
+console_selectionnee::~console_selectionnee() { console_du_fil.ecrire(precedente_); }

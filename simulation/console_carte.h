@@ -35,7 +35,7 @@ private:
     observateur observateur_;
 };
 
-// The console the calling thread's program prints on; each program thread selects its own.
+// The console the calling program prints on; each program selects its own (propre_au_programme).
 console_carte* console_courante();
 
 class console_selectionnee {

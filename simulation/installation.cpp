@@ -4,13 +4,14 @@
 
 #include "central/boucle_tentatives.h"
 #include "node/devices/adresses_i2c.h"
-#include "peripherique/programme_peripherique.h"
+#include "simulation/capture_vcd.h"
+#include "simulation/chronogramme_svg.h"
 #include "simulation/console_routee.h"
 #include "simulation/synchronisation_centrale.h"
+#include "simulation/trace_installation.h"
 
 namespace {
 constexpr const char* nom_central = "centrale";
-constexpr const char* nom_peripherique = "peripherique";
 }  // namespace
 
 int bilan_installation::statut_processus() const {
@@ -26,6 +27,10 @@ int bilan_installation::statut_processus() const {
 }
 
 installation::installation(const scenario& s) : scenario_(s) {
+    radio_.regler_decouverte(s.decouverte);
+    if (s.graine) {
+        radio_.agiter(*s.graine);
+    }
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
     horloge_centrale_ = std::make_shared<horloge_temps_reel>(ordo_);
     carte_centrale_->brancher_i2c(adresse_i2c::horloge, horloge_centrale_);
@@ -44,31 +49,34 @@ installation::installation(const scenario& s) : scenario_(s) {
     console_centrale_.conserver(s.conserver);
 
     if (s.pair_present) {
-        carte_peripherique_ = std::make_unique<carte_simulee>(ordo_, nom_peripherique);
-        horloge_peripherique_ = std::make_shared<horloge_temps_reel>(ordo_, depart_horloge_pair);
-        carte_peripherique_->brancher_i2c(adresse_i2c::horloge, horloge_peripherique_);
-        carte_peripherique_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(s.temperature_pair));
-        module_peripherique_ =
-            std::make_unique<module_emule>(*carte_peripherique_, radio_, s.adresse_pair, s.signal_pair);
-        carte_peripherique_->conserver_journal(s.conserver);
+        pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
         console_peripherique_.conserver(s.conserver);
     }
 }
 
 installation::~installation() = default;
 
-void installation::tracer(std::ostream& sortie) {
-    trace_ = std::make_unique<trace_installation>(sortie, ordo_);
-    trace_->suivre(nom_central, *carte_centrale_);
-    trace_->suivre(nom_central, console_centrale_);
-    if (module_central_) {
-        trace_->suivre(nom_central, *module_central_);
+evenements_installation& installation::evenements() {
+    if (!evenements_) {
+        evenements_ = std::make_unique<evenements_installation>(ordo_);
+        evenements_->suivre_poste(nom_central, carte_centrale_.get(), &console_centrale_, module_central_.get());
+        if (pair_) {
+            evenements_->suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
+        }
     }
-    if (carte_peripherique_) {
-        trace_->suivre(nom_peripherique, *carte_peripherique_);
-        trace_->suivre(nom_peripherique, console_peripherique_);
-        trace_->suivre(nom_peripherique, *module_peripherique_);
-    }
+    return *evenements_;
+}
+
+void installation::ajouter_vue(std::unique_ptr<vue_installation> vue) { evenements().ajouter(std::move(vue)); }
+
+void installation::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
+
+void installation::capturer(std::ostream& sortie) {
+    ajouter_vue(std::make_unique<capture_vcd>(sortie, evenements().postes()));
+}
+
+void installation::dessiner(std::ostream& sortie, std::string titre) {
+    ajouter_vue(std::make_unique<chronogramme_svg>(sortie, std::move(titre), nom_central, poste_pair::nom));
 }
 
 void installation::renvoyer_console_centrale(std::streambuf* sortie, std::streambuf* erreur) {
@@ -89,12 +97,7 @@ void installation::programme_central() {
 }
 
 void installation::programme_pair() {
-    const carte_selectionnee carte(*carte_peripherique_);
-    const console_selectionnee console(console_peripherique_);
-    const auto conduite = scenario_.echange == echange_installation::synchronisation ? conduite_peripherique::synchronisation
-                          : scenario_.pair_muet                                     ? conduite_peripherique::muet
-                                                                                    : conduite_peripherique::donnees;
-    bilan_.statut_peripherique = programme_peripherique(conduite);
+    bilan_.statut_peripherique = pair_->executer(console_peripherique_);
     bilan_.fin_peripherique = ordo_.maintenant();
 }
 
@@ -102,7 +105,7 @@ bilan_installation installation::executer() {
     const console_routee routage;
     ordo_.borner(scenario_.duree_max);
     ordo_.ajouter_programme(0, [this] { programme_central(); });
-    if (carte_peripherique_) {
+    if (pair_) {
         ordo_.ajouter_programme(scenario_.retard_pair, [this] { programme_pair(); });
     }
     ordo_.executer();
@@ -115,17 +118,18 @@ bilan_installation installation::executer() {
     }
     bilan_.duree = ordo_.maintenant();
     bilan_.programmes_abandonnes = ordo_.programmes_abandonnes();
-    if (trace_) {
-        trace_->terminer();
+    if (evenements_) {
+        evenements_->vider_consoles();
         const char* pourquoi = bilan_.fin == bilan_installation::issue::terminee ? "programme central termine"
                                : bilan_.fin == bilan_installation::issue::tentatives_epuisees
                                    ? "tentatives epuisees"
                                    : "duree virtuelle atteinte";
-        trace_->noter(bilan_.duree, "simulation", "fin", pourquoi);
+        evenements_->noter(bilan_.duree, "simulation", "fin", pourquoi);
         if (bilan_.programmes_abandonnes > 0) {
-            trace_->noter(bilan_.duree, "simulation", "abandon",
-                          std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloque(s)");
+            evenements_->noter(bilan_.duree, "simulation", "abandon",
+                               std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloque(s)");
         }
+        evenements_->terminer(bilan_.duree);
     }
     return bilan_;
 }

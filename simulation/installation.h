@@ -16,9 +16,10 @@
 #include "board/simulee/ordonnanceur_partage.h"
 #include "simulation/console_carte.h"
 #include "simulation/module_emule.h"
+#include "simulation/poste_pair.h"
 #include "simulation/radio_emulee.h"
 #include "simulation/scenario.h"
-#include "simulation/trace_installation.h"
+#include "simulation/evenements_installation.h"
 
 // The simulation's exit statuses, beyond the central program's own 0 and 1.
 namespace statut_simulation {
@@ -49,9 +50,6 @@ class installation {
 public:
     // Once the central program has ended, the peer's program has this long to end too.
     static constexpr instant delai_fin_pair = secondes(600);
-    // Whatever wall clock the boards are started at, the peer's clock chip starts here:
-    // Sat Jan  1 00:00:00 2000, until a date is written into it.
-    static constexpr horloge_temps_reel::registres depart_horloge_pair{0x00, 0x00, 0x00, 0x06, 0x01, 0x01, 0x00};
     static constexpr const char* adresse_centrale = "001EC0D4E5F6";
     static constexpr int signal_central = -60;
     static constexpr double temperature_centrale = 19.0;
@@ -61,8 +59,15 @@ public:
     installation(const installation&) = delete;
     installation& operator=(const installation&) = delete;
 
-    // Before the run: a timeline of both boards written to `sortie`.
+    // Before the run, the views of what happens, all rendered from the same events:
+    // a timeline of both boards as text,
     void tracer(std::ostream& sortie);
+    // a logic analyzer's capture (Value Change Dump) of both boards' lines,
+    void capturer(std::ostream& sortie);
+    // a timeline picture (SVG) under the title `titre`,
+    void dessiner(std::ostream& sortie, std::string titre);
+    // or any other.
+    void ajouter_vue(std::unique_ptr<vue_installation> vue);
     // Before the run: the central program's console also goes there (e.g. the process's own).
     void renvoyer_console_centrale(std::streambuf* sortie, std::streambuf* erreur);
 
@@ -70,16 +75,17 @@ public:
     bilan_installation executer();
 
     carte_simulee& carte_centrale() { return *carte_centrale_; }
-    carte_simulee* carte_peripherique() { return carte_peripherique_.get(); }
+    carte_simulee* carte_peripherique() { return pair_ ? &pair_->carte() : nullptr; }
     console_carte& console_centrale() { return console_centrale_; }
     console_carte& console_peripherique() { return console_peripherique_; }
     horloge_temps_reel& horloge_centrale() { return *horloge_centrale_; }
-    horloge_temps_reel* horloge_peripherique() { return horloge_peripherique_.get(); }
+    horloge_temps_reel* horloge_peripherique() { return pair_ ? &pair_->horloge() : nullptr; }
     module_emule* module_central() { return module_central_.get(); }
-    module_emule* module_peripherique() { return module_peripherique_.get(); }
+    module_emule* module_peripherique() { return pair_ ? &pair_->module() : nullptr; }
     const ordonnanceur_partage& temps() const { return ordo_; }
 
 private:
+    evenements_installation& evenements();  // made, and following both boards, at the first view
     void programme_central();
     void programme_pair();
 
@@ -94,11 +100,9 @@ private:
     std::shared_ptr<horloge_temps_reel> horloge_centrale_;
     std::unique_ptr<module_emule> module_central_;
 
-    std::unique_ptr<carte_simulee> carte_peripherique_;
-    std::shared_ptr<horloge_temps_reel> horloge_peripherique_;
-    std::unique_ptr<module_emule> module_peripherique_;
+    std::unique_ptr<poste_pair> pair_;
 
-    std::unique_ptr<trace_installation> trace_;
+    std::unique_ptr<evenements_installation> evenements_;
     bilan_installation bilan_;
     bool tentatives_epuisees_ = false;
 };

@@ -74,42 +74,81 @@ module_emule::~module_emule() { carte_.brancher_module(nullptr); }
 bool module_emule::central() const { return (actifs_.fonctions & fonction_module::central) != 0; }
 bool module_emule::mldp() const { return (actifs_.fonctions & fonction_module::mldp) != 0; }
 
-void module_emule::signaler(std::string_view quoi, std::string_view detail) const {
+std::string_view nom(etat_module etat) {
+    switch (etat) {
+        case etat_module::endormi: return "endormi";
+        case etat_module::redemarrage: return "redemarrage";
+        case etat_module::commande: return "commande";
+        case etat_module::lie: return "lie";
+        case etat_module::donnees: return "donnees";
+    }
+    return "?";
+}
+
+etat_module module_emule::etat() const {
+    if (!eveille_) {
+        return etat_module::endormi;
+    }
+    if (redemarrage_) {
+        return etat_module::redemarrage;
+    }
+    if (canal_) {
+        return etat_module::donnees;
+    }
+    return radio_.lie(*this) ? etat_module::lie : etat_module::commande;
+}
+
+void module_emule::signaler(activite_module::genre quoi, std::string_view texte) const {
     if (observateur_) {
-        observateur_(quoi, detail);
+        observateur_(activite_module{.quoi = quoi, .texte = texte});
     }
 }
 
-instant module_emule::duree_octet_module() const {
-    return duree_octet(vitesses_module[static_cast<std::size_t>(actifs_.vitesse)]);
+// Called after whatever may change the state: the views see each change once.
+void module_emule::suivre_etat() {
+    const etat_module maintenant = etat();
+    if (maintenant == etat_signale_) {
+        return;
+    }
+    etat_signale_ = maintenant;
+    if (observateur_) {
+        observateur_(activite_module{.quoi = activite_module::genre::etat, .etat = maintenant});
+    }
 }
+
+int module_emule::bauds_module() const { return vitesses_module[static_cast<std::size_t>(actifs_.vitesse)]; }
+
+instant module_emule::duree_octet_module() const { return duree_octet(bauds_module()); }
 
 // --- The UART, both ways ---
 
 void module_emule::recu(std::string_view octets) {
     // The bytes come in one after the other; a command is heard once its "\r" is in, and data
     // goes on once the whole write is in.
-    instant t = std::max(libre_vers_module_, carte_.maintenant());
+    const instant d = duree_octet_module();
+    instant t = vers_module_.occuper(carte_.maintenant(), octets.size(), d);
     std::string morceau;
     for (std::size_t i = 0; i < octets.size(); ++i) {
-        t += duree_octet_module();
+        t += d;
         morceau += octets[i];
         if (octets[i] == commande_module::fin || i + 1 == octets.size()) {
             carte_.horloge().planifier(t, [this, m = std::move(morceau)] { arrivee(m); });
             morceau.clear();
         }
     }
-    libre_vers_module_ = t;
 }
 
 void module_emule::emettre(std::string_view texte) {
-    signaler("emet", litteral(texte));
-    instant t = std::max(libre_vers_carte_, carte_.maintenant());
+    const instant d = duree_octet_module();
+    instant t = vers_carte_.occuper(carte_.maintenant(), texte.size(), d);
+    if (observateur_) {
+        observateur_(activite_module{
+            .quoi = activite_module::genre::emet, .texte = texte, .debut = t, .duree_octet = d, .bauds = bauds_module()});
+    }
     for (const char octet : texte) {
-        t += duree_octet_module();
+        t += d;
         carte_.horloge().planifier(t, [this, octet] { carte_.livrer(std::string_view(&octet, 1)); });
     }
-    libre_vers_carte_ = t;
 }
 
 void module_emule::emettre_ligne(std::string_view texte) {
@@ -120,11 +159,11 @@ void module_emule::emettre_ligne(std::string_view texte) {
 
 void module_emule::arrivee(std::string_view octets) {
     if (!disponible()) {
-        signaler("perdu", litteral(octets));  // asleep or rebooting
+        signaler(activite_module::genre::perdu, octets);  // asleep or rebooting
         return;
     }
     if (canal_) {
-        signaler("relaie", litteral(octets));
+        signaler(activite_module::genre::relaie, octets);
         radio_.transmettre(*this, std::string(octets));
         return;
     }
@@ -206,6 +245,8 @@ void module_emule::debut_scan(std::string_view argument) {
     const bool valide = argument.empty() && central();
     repondre(valide);
     if (valide) {
+        ecoute_ = true;
+        signaler(activite_module::genre::ecoute, "debut");
         radio_.scanner(*this, true);
     }
 }
@@ -213,6 +254,14 @@ void module_emule::debut_scan(std::string_view argument) {
 void module_emule::fin_scan(std::string_view /*argument*/) {
     repondre(true);
     radio_.scanner(*this, false);
+    arreter_ecoute();
+}
+
+void module_emule::arreter_ecoute() {
+    if (ecoute_) {
+        ecoute_ = false;
+        signaler(activite_module::genre::ecoute, "fin");
+    }
 }
 
 void module_emule::connexion(std::string_view argument) {
@@ -243,6 +292,7 @@ void module_emule::redemarrer() {
     const auto epoque = ++epoque_;
     commande_.clear();
     radio_.scanner(*this, false);
+    arreter_ecoute();
     radio_.annoncer(*this, false);
     radio_.couper(*this, false);
     carte_.horloge().planifier(carte_.maintenant() + temps_liaison::redemarrage, [this, epoque] {
@@ -252,7 +302,9 @@ void module_emule::redemarrer() {
         redemarrage_ = false;
         actifs_ = prevus_;
         pret();
+        suivre_etat();
     });
+    suivre_etat();
 }
 
 void module_emule::pret() {
@@ -274,8 +326,10 @@ void module_emule::endormir() {
     ++epoque_;
     commande_.clear();
     radio_.scanner(*this, false);
+    arreter_ecoute();
     radio_.annoncer(*this, false);
     radio_.couper(*this, false);
+    suivre_etat();
 }
 
 void module_emule::ligne(int broche, int niveau) {
@@ -295,11 +349,13 @@ void module_emule::ligne(int broche, int niveau) {
         default:
             break;  // the hardware wake line is not emulated: the wake line alone rules
     }
+    suivre_etat();
 }
 
 // --- From the radio ---
 
 void module_emule::pair_entendu(const module_emule& pair) {
+    signaler(activite_module::genre::entendu, pair.adresse());
     std::string ligne = pair.adresse();
     ligne += texte_module::type_adresse_publique;
     ligne += rssi(pair.signal());
@@ -307,20 +363,22 @@ void module_emule::pair_entendu(const module_emule& pair) {
 }
 
 void module_emule::lie(const module_emule& pair) {
-    signaler("radio", "liaison avec " + pair.adresse());
+    signaler(activite_module::genre::radio, "liaison avec " + pair.adresse());
     emettre_ligne(texte_module::connecte);
+    suivre_etat();
 }
 
 void module_emule::delie(bool annoncer_fin) {
-    signaler("radio", "fin de liaison");
+    signaler(activite_module::genre::radio, "fin de liaison");
     if (annoncer_fin) {
         emettre_ligne(texte_module::fin_liaison);
     }
     annoncer_si_peripherique();
+    suivre_etat();
 }
 
 void module_emule::canal_ouvert() {
-    signaler("radio", "canal MLDP ouvert");
+    signaler(activite_module::genre::radio, "canal MLDP ouvert");
     canal_ = true;
     commande_.clear();
     // With its own line high the module was asked for the channel: the peer's data follows its
@@ -330,14 +388,17 @@ void module_emule::canal_ouvert() {
     } else {
         emettre_ligne(texte_module::mode_donnees);
     }
+    suivre_etat();
 }
 
 void module_emule::canal_ferme() {
-    signaler("radio", "canal MLDP ferme");
+    signaler(activite_module::genre::radio, "canal MLDP ferme");
     canal_ = false;
+    suivre_etat();
 }
 
 void module_emule::donnees(std::string_view octets) {
+    signaler(activite_module::genre::recu_radio, octets);
     if (eveille_) {
         emettre(octets);
     }

@@ -23,13 +23,42 @@
 #include "board/simulee/carte_simulee.h"
 #include "board/simulee/module_serie.h"
 #include "simulation/jeu_commandes.h"
+#include "simulation/ligne_serie.h"
 #include "simulation/radio_emulee.h"
+
+// What the module is doing, as a logic analyzer's user would name it.
+enum class etat_module {
+    endormi,      // wake line low: deaf and silent
+    redemarrage,  // "Reboot" printed, "CMD" not yet
+    commande,     // awake, commands heard, not linked
+    lie,          // linked to a peer, still in command mode
+    donnees,      // the MLDP data channel is open: bytes go over the radio
+};
+std::string_view nom(etat_module etat);
+
+// What the module did, for the views of the installation.
+struct activite_module {
+    enum class genre {
+        emet,         // bytes it prints on its UART, the first start bit at `debut`
+        relaie,       // bytes from its board sent to its peer in data mode
+        perdu,        // bytes from its board lost, asleep or rebooting
+        radio,        // what happened on the air, in words
+        recu_radio,   // bytes its peer relayed, arriving over the air
+        etat,         // its state changed
+        ecoute,       // a scan began (`texte` "debut") or ended ("fin")
+        entendu,      // a scan heard a peer advertise: `texte` its address
+    };
+    genre quoi = genre::emet;
+    std::string_view texte{};  // the raw bytes, or the words of `radio`
+    instant debut = 0;       // emet: when the first byte goes on the line
+    instant duree_octet = 0; // emet: one byte on the line
+    int bauds = 0;           // emet: the line's speed
+    etat_module etat = etat_module::endormi;
+};
 
 class module_emule final : public module_serie {
 public:
-    // What the module did, for a timeline: ("emet", bytes it prints), ("relaie", bytes sent to
-    // its peer), ("perdu", bytes lost asleep or rebooting), ("radio", what happened on the air)
-    using observateur = std::function<void(std::string_view quoi, std::string_view detail)>;
+    using observateur = std::function<void(const activite_module&)>;
 
     // `signal_dbm`: the strength at which the other modules hear this one (e.g. -79).
     module_emule(carte_simulee& carte, radio_emulee& radio, std::string adresse, int signal_dbm);
@@ -47,6 +76,7 @@ public:
     bool central() const;
     bool mldp() const;
     bool ligne_donnees_haute() const { return ligne_donnees_ != 0; }
+    etat_module etat() const;
 
     // --- From the radio ---
     void pair_entendu(const module_emule& pair);
@@ -88,7 +118,10 @@ private:
     void pret();
     void endormir();
     void annoncer_si_peripherique();
-    void signaler(std::string_view quoi, std::string_view detail) const;
+    void signaler(activite_module::genre quoi, std::string_view texte) const;
+    void suivre_etat();
+    void arreter_ecoute();
+    int bauds_module() const;
     instant duree_octet_module() const;
 
     carte_simulee& carte_;
@@ -103,7 +136,9 @@ private:
     bool canal_ = false;
     int ligne_donnees_ = 0;
     std::string commande_;
-    instant libre_vers_module_ = 0;  // when the board-to-module line is free again
-    instant libre_vers_carte_ = 0;   // when the module-to-board line is free again
+    ligne_serie vers_module_;  // the board's transmit line, as the module hears it
+    ligne_serie vers_carte_;   // the module's transmit line
+    etat_module etat_signale_ = etat_module::endormi;
+    bool ecoute_ = false;  // scanning, as far as the views are told
     observateur observateur_;
 };

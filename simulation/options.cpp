@@ -36,6 +36,7 @@ constexpr std::array<panne_nommee, 4> pannes{{
 
 constexpr int signal_min = -255;  // the scan line has two hexadecimal digits for it
 constexpr int signal_max = 0;
+constexpr long long graine_max = 4294967295;  // the engine's seed is 32 bits
 
 std::optional<double> nombre(const std::string& texte) {
     if (texte.empty()) {
@@ -89,7 +90,7 @@ struct option_pair {
     bool (*appliquer)(scenario& s, const std::string& valeur);
 };
 
-constexpr std::array<option_pair, 7> options_pair{{
+constexpr std::array<option_pair, 9> options_pair{{
     {"--adresse", "HEX12", rubrique_option::pair, "the peer's address, 12 hexadecimal digits (001EC0A1B2C3)",
      [](scenario& s, const std::string& v) {
          s.adresse_pair = v;
@@ -132,6 +133,24 @@ constexpr std::array<option_pair, 7> options_pair{{
          s.echange = echange_installation::synchronisation;
          return true;
      }},
+    {"--decouverte", "DURATION", rubrique_option::radio,
+     "how long the central's module takes to hear the peer\n"
+     "advertising (30ms); the central stops its scan 100ms after\n"
+     "starting it",
+     [](scenario& s, const std::string& v) {
+         const auto d = lire_duree(v);
+         s.decouverte = d.value_or(0);
+         return d.has_value();
+     }},
+    {"--graine", "N", rubrique_option::radio,
+     "random jitter, seeded with N (0 to 4294967295): each radio\n"
+     "delay (discovery, link set-up, data latency) drawn between\n"
+     "half and one and a half its value; the same N, the same run",
+     [](scenario& s, const std::string& v) {
+         const auto n = entier(v);
+         s.graine = static_cast<std::uint32_t>(n.value_or(0));
+         return n && *n >= 0 && *n <= graine_max;
+     }},
 }};
 
 constexpr std::size_t colonne_aide = 24;  // where the text of an option's --help line starts
@@ -169,9 +188,9 @@ std::string aide_options_pair(rubrique_option rubrique) {
         if (o.rubrique != rubrique) {
             continue;
         }
-        std::string tete = "  " + std::string(o.nom);
+        std::string tete = std::string("  ").append(o.nom);
         if (!o.valeur.empty()) {
-            tete += " " + std::string(o.valeur);
+            tete.append(1, ' ').append(o.valeur);
         }
         tete.resize(std::max(colonne_aide, tete.size() + 1), ' ');
         std::string_view reste = o.aide;
@@ -234,7 +253,8 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
             s.module_central = false;
         } else if (option == "--synchronisation") {
             s.echange = echange_installation::synchronisation;
-        } else if (option == "--panne" || option == "--tentatives" || option == "--duree" || option == "--trace") {
+        } else if (option == "--panne" || option == "--tentatives" || option == "--duree" || option == "--trace" ||
+                   option == "--vcd" || option == "--chronogramme") {
             const auto v = valeur();
             if (!v) {
                 return manque();
@@ -262,6 +282,10 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
                     return invalide(*v);
                 }
                 s.limite_tentatives = static_cast<std::uint64_t>(*n);
+            } else if (option == "--vcd") {
+                lues.fichier_vcd = *v;
+            } else if (option == "--chronogramme") {
+                lues.fichier_chronogramme = *v;
             } else {
                 lues.fichier_trace = *v;
             }
@@ -292,6 +316,9 @@ The central board:
 
 The exchange:
 )" + aide_options_pair(rubrique_option::echange) + R"(
+
+The radio:
+)" + aide_options_pair(rubrique_option::radio) + R"(
 Bounds (the run ends at the first one reached):
   --tentatives N        at most N attempts of the central program
   --duree DURATION      at most this much virtual time (1h)
@@ -303,6 +330,14 @@ Output:
                         what each program did (lines, bytes sent and read, pauses,
                         registers), what each module printed or did on the radio,
                         and what each program printed
+  --vcd FILE            writes what a logic analyzer on both boards would capture, as a
+                        Value Change Dump (GTKWave, PulseView, sigrok-cli): per board
+                        the GPIO lines 0, 2 and 3, both directions of the UART bit by
+                        bit (uart_tx: program to module, uart_rx: module to program,
+                        115200 baud 8N1) and the module's state by name
+  --chronogramme FILE   draws both boards and the radio on a timeline, as an SVG picture:
+                        commands and replies as arrows, pauses and read time-outs as
+                        bars, long waits folded
   --aide, --help        this text
 
 DURATION: a number and a unit: ms, s, min, h or j (days); no unit means seconds.

@@ -10,6 +10,8 @@
 struct options_simulation {
     scenario choisi;
     std::optional<std::string> fichier_trace;
+    std::optional<std::string> fichier_vcd;           // --vcd: the logic analyzer's capture
+    std::optional<std::string> fichier_chronogramme;  // --chronogramme: the timeline picture
     bool aide = false;
 };
 
@@ -36,7 +38,7 @@ lecture_option lire_option_pair(const std::vector<std::string>& arguments, std::
                                 std::string& erreur);
 
 // Their lines in --help, under one heading or the other.
-enum class rubrique_option { pair, echange };
+enum class rubrique_option { pair, echange, radio };
 std::string aide_options_pair(rubrique_option rubrique);
 
 // "90", "90s", "1.5min", "250ms", "2h", "30j": a virtual duration; nothing when it is not one.

@@ -6,6 +6,44 @@
 #include "simulation/module_emule.h"
 #include "simulation/temps_liaison.h"
 
+namespace {
+
+// A whole number in [0, n], every one as likely. By hand: the standard distributions may draw
+// differently from one library to the next, the engine's own output may not.
+std::uint64_t tirage(std::mt19937& moteur, std::uint64_t n) {
+    const auto mot = [&] {
+        const std::uint64_t haut = static_cast<std::uint32_t>(moteur());
+        const std::uint64_t bas = static_cast<std::uint32_t>(moteur());
+        return haut << 32 | bas;
+    };
+    if (n == UINT64_MAX) {
+        return mot();
+    }
+    const std::uint64_t etendue = n + 1;
+    const std::uint64_t rebut = (0 - etendue) % etendue;  // 2^64 mod etendue: the uneven tail
+    for (;;) {
+        const std::uint64_t x = mot();
+        if (x >= rebut) {
+            return x % etendue;
+        }
+    }
+}
+
+}  // namespace
+
+void radio_emulee::agiter(std::uint32_t graine) { alea_.emplace(graine); }
+
+instant radio_emulee::delai(instant nominal) {
+    if (!alea_ || nominal <= 0) {
+        return nominal;
+    }
+    const instant plus_court = nominal / 100 * temps_liaison::alea_min_pourcent +
+                               nominal % 100 * temps_liaison::alea_min_pourcent / 100;
+    const instant plus_long = nominal / 100 * temps_liaison::alea_max_pourcent +
+                              nominal % 100 * temps_liaison::alea_max_pourcent / 100;
+    return plus_court + static_cast<instant>(tirage(*alea_, static_cast<std::uint64_t>(plus_long - plus_court)));
+}
+
 void radio_emulee::ajouter(module_emule& module) { station nouvelle;
     nouvelle.module = &module;
     stations_.push_back(std::move(nouvelle)); }
@@ -24,7 +62,7 @@ bool radio_emulee::annonce(const module_emule& module) const { return de(module)
 bool radio_emulee::lie(const module_emule& module) const { return de(module).pair != nullptr; }
 
 void radio_emulee::entendre_plus_tard(station& scanner, station& annonceur) {
-    temps_.planifier(temps_.maintenant() + temps_liaison::decouverte,
+    temps_.planifier(temps_.maintenant() + delai(decouverte_),
                      [s = &scanner, a = &annonceur, numero = scanner.numero_scan] {
                          if (!s->scan || s->numero_scan != numero || !a->annonce ||
                              std::find(s->entendus.begin(), s->entendus.end(), a) != s->entendus.end()) {
@@ -74,7 +112,7 @@ void radio_emulee::connecter(module_emule& central, std::string_view adresse) {
     if (cible == stations_.end()) {
         return;
     }
-    temps_.planifier(temps_.maintenant() + temps_liaison::etablissement, [this, &c, p = &*cible] {
+    temps_.planifier(temps_.maintenant() + delai(temps_liaison::etablissement), [this, &c, p = &*cible] {
         if (c.pair != nullptr || p->pair != nullptr || !p->annonce || !c.module->disponible()) {
             return;
         }
@@ -133,7 +171,8 @@ void radio_emulee::transmettre(module_emule& de_module, std::string octets) {
     if (!a.canal || a.pair == nullptr) {
         return;
     }
-    temps_.planifier(temps_.maintenant() + temps_liaison::latence_radio,
+    a.derniere_arrivee = std::max(a.derniere_arrivee, temps_.maintenant() + delai(temps_liaison::latence_radio));
+    temps_.planifier(a.derniere_arrivee,
                      [p = a.pair, numero = a.numero_liaison, octets = std::move(octets)] {
                          if (p->pair != nullptr && p->numero_liaison == numero) {
                              p->module->donnees(octets);

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/simulee/ordonnanceur.h"
+#include "simulation/temps_liaison.h"
 
 class module_emule;
 
@@ -17,6 +20,12 @@ public:
     explicit radio_emulee(ordonnanceur& temps) : temps_(temps) {}
     radio_emulee(const radio_emulee&) = delete;
     radio_emulee& operator=(const radio_emulee&) = delete;
+
+    // How long a scanner takes to hear an advertising peer (temps_liaison::decouverte unless set).
+    void regler_decouverte(instant duree) { decouverte_ = duree; }
+    // From now on every radio delay (discovery, link set-up, data latency) is drawn at random
+    // around its nominal value, the same way for the same seed on every machine.
+    void agiter(std::uint32_t graine);
 
     void ajouter(module_emule& module);
 
@@ -48,14 +57,18 @@ private:
         station* pair = nullptr;
         std::uint64_t numero_liaison = 0;
         bool canal = false;
+        instant derniere_arrivee = 0;  // data sent to the peer arrives in order, whatever the jitter
     };
 
     station& de(const module_emule& module);
     const station& de(const module_emule& module) const;
     void entendre_plus_tard(station& scanner, station& annonceur);
     void mettre_a_jour_canal(station& a);
+    instant delai(instant nominal);
 
     ordonnanceur& temps_;
     std::deque<station> stations_;  // in the order they were added: ties go in that order
     std::uint64_t liaisons_ = 0;
+    instant decouverte_ = temps_liaison::decouverte;
+    std::optional<std::mt19937> alea_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/simulee/temps_virtuel.h"
+#include "simulation/temps_liaison.h"
 
 enum class panne_centrale {
     aucune,
@@ -38,6 +39,11 @@ struct scenario {
     // --- Bounds: the run ends at the first one reached ---
     std::optional<std::uint64_t> limite_tentatives;  // attempts of the central program
     instant duree_max = secondes(3600);               // virtual time
+
+    // --- The radio: how long the central's module takes to hear the peer advertise, and a seed
+    // for random jitter on that and on the radio's latencies (none without one) ---
+    instant decouverte = temps_liaison::decouverte;
+    std::optional<std::uint32_t> graine;
 
     // Journals and consoles kept in memory (off for long runs: the trace still sees everything).
     bool conserver = true;

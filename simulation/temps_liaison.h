@@ -9,6 +9,9 @@ inline constexpr instant decouverte = millisecondes(30);         // a scan hears
 inline constexpr instant etablissement = millisecondes(40);      // "E,0,..." until "Connected"
 inline constexpr instant latence_radio = millisecondes(10);      // data mode, one module to the other
 inline constexpr int bits_par_octet = 10;                        // start bit, 8 data bits, stop bit
+// With a seed, each radio delay is drawn between these fractions of its nominal value.
+inline constexpr int alea_min_pourcent = 50;
+inline constexpr int alea_max_pourcent = 150;
 }  // namespace temps_liaison
 
 // One byte on the UART at `bauds`, rounded to the microsecond: 87 us at 115200.

@@ -1,6 +1,7 @@
 #include "simulation/trace_installation.h"
 
 #include <cstdio>
+#include <string>
 
 #include "board/simulee/journal.h"
 
@@ -8,8 +9,30 @@ namespace {
 constexpr int largeur_nom = 12;
 constexpr int largeur_genre = 18;
 
-// A console line as a person reads it: UTF-8 text as it is (the messages are French), control
-// characters and bytes that are no UTF-8 escaped as litteral() does.
+std::string_view genre_module(activite_module::genre quoi) {
+    switch (quoi) {
+        case activite_module::genre::emet: return "module emet";
+        case activite_module::genre::relaie: return "module relaie";
+        case activite_module::genre::perdu: return "module perdu";
+        case activite_module::genre::radio: return "module radio";
+        case activite_module::genre::recu_radio:
+        case activite_module::genre::etat:
+        case activite_module::genre::ecoute:
+        case activite_module::genre::entendu: break;  // the statuses and the relaying already say it
+    }
+    return {};
+}
+
+// `texte` between double quotes, then `apres`. Built by appending: GCC 12 warns falsely
+// (-Wrestrict) on a literal prepended to a string.
+std::string entre_guillemets(std::string_view texte, std::string_view apres = {}) {
+    std::string resultat;
+    resultat.reserve(texte.size() + apres.size() + 2);
+    resultat.append(1, '"').append(texte).append(1, '"').append(apres);
+    return resultat;
+}
+}  // namespace
+
 std::string lisible(std::string_view texte) {
     std::string resultat;
     std::size_t i = 0;
@@ -30,75 +53,45 @@ std::string lisible(std::string_view texte) {
     }
     return resultat;
 }
-}  // namespace
 
-struct trace_installation::ligne_en_cours {
-    std::string nom;
-    std::string genre;
-    std::string texte;
-    instant debut = 0;
-};
-
-trace_installation::trace_installation(std::ostream& sortie, const ordonnanceur& temps)
-    : sortie_(sortie), temps_(temps) {}
-
-trace_installation::~trace_installation() { terminer(); }
-
-void trace_installation::noter(std::string_view nom, std::string_view genre, std::string_view detail) {
-    noter(temps_.maintenant(), nom, genre, detail);
-}
-
-void trace_installation::noter(instant quand, std::string_view nom, std::string_view genre,
+void trace_installation::ligne(instant quand, std::string_view nom, std::string_view genre,
                                std::string_view detail) {
     char tete[64];
-    std::snprintf(tete, sizeof tete, "%-*.*s %-*.*s", largeur_nom, static_cast<int>(nom.size()),
-                  nom.data(), largeur_genre, static_cast<int>(genre.size()), genre.data());
+    std::snprintf(tete, sizeof tete, "%-*.*s %-*.*s", largeur_nom, static_cast<int>(nom.size()), nom.data(),
+                  largeur_genre, static_cast<int>(genre.size()), genre.data());
     sortie_ << heure_lisible(quand) << tete << detail << '\n';
 }
 
-void trace_installation::suivre(const std::string& nom, carte_simulee& carte) {
-    carte.observer([this, nom](const entree_journal& entree) {
-        char tete[64];
-        std::snprintf(tete, sizeof tete, "%-*s ", largeur_nom, nom.c_str());
-        sortie_ << heure_lisible(entree.quand) << tete << decrire_sans_heure(entree) << '\n';
-    });
-}
-
-void trace_installation::suivre(const std::string& nom, module_emule& module) {
-    module.observer([this, nom](std::string_view quoi, std::string_view detail) {
-        const bool octets = quoi == "emet" || quoi == "perdu" || quoi == "relaie";
-        const std::string genre = "module " + std::string(quoi);
-        noter(nom, genre, octets ? "\"" + std::string(detail) + "\"" : std::string(detail));
-    });
-}
-
-void trace_installation::suivre(const std::string& nom, console_carte& console) {
-    auto sortie = std::make_shared<ligne_en_cours>(ligne_en_cours{nom, "console sortie", {}, 0});
-    auto erreur = std::make_shared<ligne_en_cours>(ligne_en_cours{nom, "console erreur", {}, 0});
-    lignes_.push_back(sortie);
-    lignes_.push_back(erreur);
-    console.observer([this, sortie, erreur](canal_console canal, std::string_view texte) {
-        ligne_en_cours& ligne = canal == canal_console::sortie ? *sortie : *erreur;
-        for (const char c : texte) {
-            if (ligne.texte.empty()) {
-                ligne.debut = temps_.maintenant();
-            }
-            if (c == '\n') {
-                noter(ligne.debut, ligne.nom, ligne.genre, "\"" + lisible(ligne.texte) + "\"");
-                ligne.texte.clear();
-            } else {
-                ligne.texte += c;
-            }
+void trace_installation::recevoir(const evenement_installation& e) {
+    switch (e.quoi_genre) {
+        case evenement_installation::genre::programme: {
+            char tete[64];
+            std::snprintf(tete, sizeof tete, "%-*.*s ", largeur_nom, static_cast<int>(e.carte.size()),
+                          e.carte.data());
+            sortie_ << heure_lisible(e.quand) << tete << decrire_sans_heure(*e.entree) << '\n';
+            break;
         }
-    });
-}
-
-void trace_installation::terminer() {
-    for (const auto& ligne : lignes_) {
-        if (!ligne->texte.empty()) {
-            noter(ligne->debut, ligne->nom, ligne->genre, "\"" + lisible(ligne->texte) + "\" (sans fin de ligne)");
-            ligne->texte.clear();
+        case evenement_installation::genre::module: {
+            const std::string_view genre = genre_module(e.module->quoi);
+            if (genre.empty()) {
+                break;
+            }
+            const bool octets = e.module->quoi != activite_module::genre::radio;
+            ligne(e.quand, e.carte, genre,
+                  octets ? entre_guillemets(litteral(e.module->texte)) : std::string(e.module->texte));
+            break;
         }
+        case evenement_installation::genre::ligne:
+            ligne(e.quand, e.carte, "envoi", entre_guillemets(litteral(e.texte)));
+            break;
+        case evenement_installation::genre::console:
+            ligne(e.quand, e.carte, e.canal == canal_console::sortie ? "console sortie" : "console erreur",
+                  entre_guillemets(lisible(e.texte), e.fin_ligne ? "" : " (sans fin de ligne)"));
+            break;
+        case evenement_installation::genre::note:
+            ligne(e.quand, e.carte, e.quoi, e.texte);
+            break;
     }
-    sortie_.flush();
 }
+
+void trace_installation::terminer(instant /*fin*/) { sortie_.flush(); }

@@ -7,38 +7,23 @@
 //    3.600174 s  centrale      module emet        "AOK\r\n"
 #pragma once
 
-#include <memory>
 #include <ostream>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "board/simulee/carte_simulee.h"
-#include "board/simulee/ordonnanceur.h"
-#include "simulation/console_carte.h"
-#include "simulation/module_emule.h"
+#include "simulation/evenement_installation.h"
 
-class trace_installation {
+class trace_installation final : public vue_installation {
 public:
-    trace_installation(std::ostream& sortie, const ordonnanceur& temps);
-    ~trace_installation();
-    trace_installation(const trace_installation&) = delete;
-    trace_installation& operator=(const trace_installation&) = delete;
+    explicit trace_installation(std::ostream& sortie) : sortie_(sortie) {}
 
-    void suivre(const std::string& nom, carte_simulee& carte);
-    void suivre(const std::string& nom, module_emule& module);
-    void suivre(const std::string& nom, console_carte& console);
-
-    void noter(std::string_view nom, std::string_view genre, std::string_view detail);
-    void noter(instant quand, std::string_view nom, std::string_view genre, std::string_view detail);
-
-    // Writes what the consoles printed without a line end yet.
-    void terminer();
+    void recevoir(const evenement_installation& e) override;
+    void terminer(instant fin) override;
 
 private:
-    struct ligne_en_cours;
+    void ligne(instant quand, std::string_view nom, std::string_view genre, std::string_view detail);
 
     std::ostream& sortie_;
-    const ordonnanceur& temps_;
-    std::vector<std::shared_ptr<ligne_en_cours>> lignes_;
 };
+
+// A console line as a person reads it: UTF-8 text as it is (the messages are French), control
+// characters and bytes that are no UTF-8 escaped as litteral() does.
+std::string lisible(std::string_view texte);

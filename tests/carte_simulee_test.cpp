@@ -1,6 +1,7 @@
 // The simulated board is the instrument every other test reads: its clock, its port and its bus
 // must behave exactly as stated.
 #include <cerrno>
+#include <limits>
 
 #include "banc.h"
 #include "board/board.h"
@@ -176,6 +177,14 @@ TEST_F(carte_simulee_test, l_heure_systeme_suit_le_temps_virtuel) {
     carte.regler_heure_depart(1000);
     delay(2999);
     EXPECT_EQ(heure_systeme(), 1002);
+}
+
+TEST_F(carte_simulee_test, l_heure_systeme_s_arrete_au_bout_de_time_t) {
+    carte.regler_heure_depart(std::numeric_limits<std::time_t>::max() - 1);
+    delay(1000);
+    EXPECT_EQ(heure_systeme(), std::numeric_limits<std::time_t>::max());
+    delay(5000);
+    EXPECT_EQ(heure_systeme(), std::numeric_limits<std::time_t>::max());
 }
 
 TEST(ordonnanceur_simple_test, les_evenements_d_un_meme_instant_suivent_leur_ordre) {

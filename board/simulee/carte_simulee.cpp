@@ -2,14 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "board/board.h"
+#include "board/simulee/propre_au_programme.h"
 
 namespace {
 constexpr int premier_descripteur = 3;
 constexpr int adresse_i2c_max = 0x7F;  // 0, 1 and 2 are the console's, as in any process
-thread_local carte_simulee* carte_du_fil = nullptr;
+propre_au_programme<carte_simulee> carte_du_fil;  // each program drives its own board
 }  // namespace
 
 carte_simulee::carte_simulee(ordonnanceur& ordo, std::string nom) : ordo_(ordo), nom_(std::move(nom)) {}
@@ -87,7 +89,9 @@ void carte_simulee::livrer(std::string_view octets) {
     if (!port_ouvert()) {
         return;
     }
-    reception_.insert(reception_.end(), octets.begin(), octets.end());
+    for (const char octet : octets) {  // mostly one byte: the range insert of a deque costs more
+        reception_.push_back(static_cast<unsigned char>(octet));
+    }
 }
 
 // --- GPIO and time ---
@@ -127,7 +131,13 @@ void carte_simulee::pause(unsigned int millisecondes) {
 }
 
 std::time_t carte_simulee::heure_systeme() const {
-    return heure_depart_ + static_cast<std::time_t>(maintenant() / secondes(1));
+    // A board started near the end of time_t stays there rather than wrapping to a date before
+    // 1901: the clock of a real system saturates the same way at the end of its range.
+    std::time_t heure = 0;
+    if (__builtin_add_overflow(heure_depart_, static_cast<std::time_t>(maintenant() / secondes(1)), &heure)) {
+        return std::numeric_limits<std::time_t>::max();
+    }
+    return heure;
 }
 
 // --- UART ---
@@ -265,12 +275,12 @@ void carte_simulee::i2c_close(int poignee) {
     noter({.genre = genre_entree::fermeture_i2c, .poignee = poignee, .numero = adresse});
 }
 
-// --- Selection of the calling thread's board ---
+// --- Selection of the calling program's board ---
 
-carte_simulee* carte_courante() { return carte_du_fil; }
+carte_simulee* carte_courante() { return carte_du_fil.lire(); }
 
-carte_selectionnee::carte_selectionnee(carte_simulee& carte) : precedente_(carte_du_fil) {
-    carte_du_fil = &carte;
+carte_selectionnee::carte_selectionnee(carte_simulee& carte) : precedente_(carte_du_fil.lire()) {
+    carte_du_fil.ecrire(&carte);
 }
 
-carte_selectionnee::~carte_selectionnee() { carte_du_fil = precedente_; }
+carte_selectionnee::~carte_selectionnee() { carte_du_fil.ecrire(precedente_); }

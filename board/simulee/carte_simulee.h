@@ -116,7 +116,7 @@ private:
     std::function<void(const entree_journal&)> observateur_;
 };
 
-// The board the calling thread's program runs on; each program thread selects its own.
+// The board the calling program runs on; each program selects its own (propre_au_programme).
 carte_simulee* carte_courante();
 
 class carte_selectionnee {

@@ -22,10 +22,12 @@ public:
     std::function<void()> retirer();
 
 private:
+    // The heap holds only the small keys, so that keeping it in order moves a few words; the
+    // actions wait in places of their own, reused once run.
     struct evenement {
         instant quand;
-        std::uint64_t rang;  // planning order, for ties
-        std::function<void()> action;
+        std::uint64_t rang;   // planning order, for ties
+        std::uint32_t place;  // in actions_
     };
     struct plus_tard {
         bool operator()(const evenement& a, const evenement& b) const {
@@ -35,4 +37,6 @@ private:
 
     std::uint64_t prochain_rang_ = 0;
     std::vector<evenement> tas_;  // a heap: the next event at front()
+    std::vector<std::function<void()>> actions_;
+    std::vector<std::uint32_t> places_libres_;
 };

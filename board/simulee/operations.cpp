@@ -1,5 +1,5 @@
 // The board-layer operations of a simulated board: each call goes to the board selected by the
-// calling thread (carte_selectionnee).
+// calling program (carte_selectionnee).
 #include <cstdio>
 #include <cstdlib>
 

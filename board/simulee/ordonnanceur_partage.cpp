@@ -1,44 +1,33 @@
 #include "board/simulee/ordonnanceur_partage.h"
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
 #include <utility>
 
-namespace {
-// A program handed the baton back within a few microseconds is the common case (a read that
-// times out, a short pause): the waiting thread looks a few times, giving way to the others,
-// before it goes to sleep on its condition variable.
-constexpr int tours_avant_sommeil = 64;
-}  // namespace
+#include "board/simulee/contexte_execution.h"
+#include "board/simulee/propre_au_programme.h"
 
 struct ordonnanceur_partage::programme {
     enum class etat { bloque, actif, termine };
 
-    const ordonnanceur_partage* ordo;
+    ordonnanceur_partage* ordo;
     std::function<void()> corps;
     etat etat_ = etat::bloque;
     instant echeance;                            // blocked: go on at this instant at the latest
     const std::function<bool()>* pret = nullptr;  // blocked: go on as soon as this holds
-    std::atomic<bool> a_la_main = false;         // this program holds the baton
-    std::condition_variable reveil;              // with commun::verrou, once it stops spinning
+    std::unique_ptr<contexte_execution> contexte;  // its stack, from the start of the run
 };
 
-struct ordonnanceur_partage::commun {
-    std::mutex verrou;
-    std::condition_variable fin;
-    bool fini = false;  // guarded by verrou
-    std::vector<std::unique_ptr<programme>> programmes;
-};
+namespace {
+// Abandoned programs, for the life of the process: what their stacks point to stays where it is.
+// Never destroyed, so that nothing of theirs is touched even while the process ends.
+std::mutex verrou_parking;
+auto& parking = *new std::vector<const void*>;
+}  // namespace
 
-ordonnanceur_partage::ordonnanceur_partage() : commun_(std::make_shared<commun>()) {}
+ordonnanceur_partage::ordonnanceur_partage() = default;
 
-ordonnanceur_partage::~ordonnanceur_partage() {
-    for (auto& fil : fils_) {
-        if (fil.joinable()) {
-            fil.detach();  // only a run that never ended leaves any: their programs never wake
-        }
-    }
-}
+ordonnanceur_partage::~ordonnanceur_partage() = default;
 
 ordonnanceur_partage::programme*& ordonnanceur_partage::programme_du_fil() {
     thread_local programme* courant = nullptr;
@@ -59,7 +48,7 @@ void ordonnanceur_partage::ajouter_programme(instant debut, std::function<void()
     nouveau->ordo = this;
     nouveau->corps = std::move(corps);
     nouveau->echeance = debut;  // a program that has not started waits for its start, and for nothing else
-    commun_->programmes.push_back(std::move(nouveau));
+    programmes_.push_back(std::move(nouveau));
 }
 
 void ordonnanceur_partage::borner(instant limite) { limite_ = std::min(limite_, limite); }
@@ -70,7 +59,7 @@ ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
     using etat = programme::etat;
     for (;;) {
         bool quelquun_attend = false;
-        for (const auto& p : commun_->programmes) {
+        for (const auto& p : programmes_) {
             if (p->etat_ != etat::bloque) {
                 continue;
             }
@@ -89,7 +78,7 @@ ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
             continue;
         }
         instant prochain = file_.vide() ? sans_limite : file_.prochain();
-        for (const auto& p : commun_->programmes) {
+        for (const auto& p : programmes_) {
             if (p->etat_ != etat::bloque) {
                 continue;
             }
@@ -108,55 +97,33 @@ ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
     }
 }
 
-void ordonnanceur_partage::donner(commun& partage, programme* suivant) {
-    suivant->a_la_main.store(true, std::memory_order_release);
-    { const std::lock_guard passage(partage.verrou); }  // a waiter is either asleep or sees the flag
-    suivant->reveil.notify_one();
-}
-
-void ordonnanceur_partage::attendre_la_main(commun& partage, programme* moi) {
-    for (int tour = 0; tour < tours_avant_sommeil; ++tour) {
-        if (moi->a_la_main.load(std::memory_order_acquire)) {
-            return;
-        }
-        std::this_thread::yield();
-    }
-    std::unique_lock verrou(partage.verrou);
-    moi->reveil.wait(verrou, [moi] { return moi->a_la_main.load(std::memory_order_acquire); });
-}
-
 // Hands the baton on. A blocked program then waits until it gets it back, or for good when the
 // run is over; a program that has ended just goes.
 void ordonnanceur_partage::ceder(programme* moi, bool moi_bloque) {
-    moi->a_la_main.store(false, std::memory_order_relaxed);
     programme* suivant = choisir();
     if (suivant == moi) {
-        moi->a_la_main.store(true, std::memory_order_relaxed);
-        return;  // no one else can go on: no thread switch
+        return;  // no one else can go on: no jump
     }
-    commun& partage = *commun_;  // a parked thread must not touch *this again
-    if (suivant == nullptr) {
-        const std::lock_guard verrou(partage.verrou);
-        partage.fini = true;
-        partage.fin.notify_all();
-    } else {
-        donner(partage, suivant);
+    contexte_execution& vers = suivant != nullptr ? *suivant->contexte : *appelant_;
+    if (!moi_bloque) {
+        contexte_execution::quitter(*moi->contexte, vers);
     }
-    if (moi_bloque) {
-        attendre_la_main(partage, moi);
-    }
+    const valeurs_propres miennes = prendre_valeurs_propres();
+    contexte_execution::passer(*moi->contexte, vers);
+    remettre_valeurs_propres(miennes);
+    programme_du_fil() = moi;
 }
 
-void ordonnanceur_partage::vie(std::shared_ptr<commun> partage, ordonnanceur_partage* ordo,
-                               programme* moi) {
-    attendre_la_main(*partage, moi);
+void ordonnanceur_partage::vie(void* programme_demarre) {
+    auto* moi = static_cast<programme*>(programme_demarre);
+    remettre_valeurs_propres({});  // a program starts with nothing of its own, as a new thread
     programme_du_fil() = moi;
     moi->etat_ = programme::etat::actif;
     moi->corps();
     moi->corps = nullptr;  // what the body holds goes while this program still has the baton
     moi->etat_ = programme::etat::termine;
     programme_du_fil() = nullptr;
-    ordo->ceder(moi, false);
+    moi->ordo->ceder(moi, false);
 }
 
 void ordonnanceur_partage::attendre(instant echeance, const std::function<bool()>& pret) {
@@ -191,32 +158,30 @@ ordonnanceur_partage::fin_execution ordonnanceur_partage::executer() {
         return fin_execution::limite_atteinte;
     }
     execute_ = true;
-    for (const auto& p : commun_->programmes) {
-        fils_.emplace_back(vie, commun_, this, p.get());
+    appelant_ = std::make_unique<contexte_execution>();
+    for (const auto& p : programmes_) {
+        p->contexte = std::make_unique<contexte_execution>(&ordonnanceur_partage::vie, p.get());
     }
 
-    programme* premier = choisir();
-    if (premier != nullptr) {
-        donner(*commun_, premier);
+    if (programme* premier = choisir(); premier != nullptr) {
+        programme* const appelant = programme_du_fil();
+        const valeurs_propres miennes = prendre_valeurs_propres();
+        contexte_execution::passer(*appelant_, *premier->contexte);
+        remettre_valeurs_propres(miennes);
+        programme_du_fil() = appelant;
     }
-    std::unique_lock verrou(commun_->verrou);
-    commun_->fini = commun_->fini || premier == nullptr;
-    commun_->fin.wait(verrou, [this] { return commun_->fini; });
 
     bool tous_termines = true;
-    for (std::size_t i = 0; i < fils_.size(); ++i) {
-        if (commun_->programmes[i]->etat_ == programme::etat::termine) {
+    for (auto& p : programmes_) {
+        if (p->etat_ == programme::etat::termine) {
             continue;
         }
         tous_termines = false;
-        fils_[i].detach();  // abandoned: parked for good, see the header
         ++abandonnes_;
+        p->contexte->garder_pour_toujours();  // abandoned: parked for good, see the header
+        const std::lock_guard garde(verrou_parking);
+        parking.push_back(p.release());
     }
-    verrou.unlock();
-    for (auto& fil : fils_) {
-        if (fil.joinable()) {
-            fil.join();
-        }
-    }
+    std::erase(programmes_, nullptr);
     return tous_termines ? fin_execution::programmes_termines : fin_execution::limite_atteinte;
 }

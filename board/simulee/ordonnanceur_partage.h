@@ -1,29 +1,31 @@
 // Several programs, one per board, sharing one virtual time.
 //
-// Each program runs on its own thread, but only one runs at any moment: it holds the baton until
-// it blocks in the board layer (a pause, a read with nothing to read) or ends. The baton then goes
-// to the first program, in the order they were added, that can go on; when none can, time jumps
-// to the next event or the next deadline. Events at one instant run in the order they were
-// planned. Nothing depends on how the threads are scheduled by the system, so two runs of one
-// set-up give the same bytes at the same virtual times.
+// Each program runs on a stack of its own, all of them on the thread that calls executer(), and
+// only one runs at any moment: it holds the baton until it blocks in the board layer (a pause, a
+// read with nothing to read) or ends. The baton then goes to the first program, in the order they
+// were added, that can go on; when none can, time jumps to the next event or the next deadline.
+// Events at one instant run in the order they were planned. Handing the baton on is a jump from
+// one stack to another (contexte_execution): no thread switch, no system call, nothing that
+// depends on how the system schedules threads, so two runs of one set-up give the same bytes at
+// the same virtual times. What a program would keep per thread keeps per program instead
+// (propre_au_programme: its board, its console, errno).
 //
 // A run ends when every program has ended, or when time would pass the run's bound. A program
-// still blocked then is abandoned: its thread stays asleep for good on a parking place it shares
-// with nobody else's data, touches nothing again and is detached. The process can end, or start
+// still blocked then is abandoned: it is never resumed, and its stack and body stay parked for
+// good where nobody else's data lives, touching nothing again. The process can end, or start
 // another run, without it.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "board/simulee/file_evenements.h"
 #include "board/simulee/ordonnanceur.h"
+
+class contexte_execution;
 
 class ordonnanceur_partage final : public ordonnanceur {
 public:
@@ -45,7 +47,7 @@ public:
     // thread (set-up before a run, a test): runs the due events itself, as a single-program bench.
     void attendre(instant echeance, const std::function<bool()>& pret) override;
 
-    // A program that starts at `debut`, on its own thread, once the run starts. Its body selects
+    // A program that starts at `debut`, on its own stack, once the run starts. Its body selects
     // its own board (carte_selectionnee).
     void ajouter_programme(instant debut, std::function<void()> corps);
 
@@ -61,26 +63,19 @@ public:
 
 private:
     struct programme;
-    struct commun;
 
     static programme*& programme_du_fil();
-    static void vie(std::shared_ptr<commun> partage, ordonnanceur_partage* ordo, programme* moi);
+    static void vie(void* programme_demarre);
     programme* choisir();
     void ceder(programme* moi, bool moi_bloque);
-    static void donner(commun& partage, programme* suivant);
-    static void attendre_la_main(commun& partage, programme* moi);
     void executer_prochain_evenement();
     void attendre_seul(instant echeance, const std::function<bool()>& pret);
 
-    // The baton's state and the programs live in a block that abandoned threads keep alive.
-    std::shared_ptr<commun> commun_;
-    std::vector<std::thread> fils_;
+    std::vector<std::unique_ptr<programme>> programmes_;
+    std::unique_ptr<contexte_execution> appelant_;  // the thread that called executer(), during the run
     bool execute_ = false;
     std::size_t abandonnes_ = 0;
 
-    // Below: touched only by whoever holds the baton. Handing it over (an atomic flag, then the
-    // condition variable for a thread that went to sleep) orders everything the giver did before
-    // everything the taker does.
     instant maintenant_ = 0;
     instant limite_ = sans_limite;
     file_evenements file_;

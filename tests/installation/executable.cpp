@@ -6,11 +6,40 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
+
+// The files of this process's runs, in a folder of its own: two test runs at once (two build
+// folders, a native and a cross build) must not write over each other's outputs.
+class dossier_essais {
+public:
+    dossier_essais() {
+        std::string modele = testing::TempDir() + "quento-executable-XXXXXX";
+        if (mkdtemp(modele.data()) != nullptr) {
+            chemin_ = modele + "/";
+        }
+    }
+    ~dossier_essais() {
+        std::error_code ignore;
+        std::filesystem::remove_all(chemin_, ignore);
+    }
+    dossier_essais(const dossier_essais&) = delete;
+    dossier_essais& operator=(const dossier_essais&) = delete;
+
+    const std::string& chemin() const { return chemin_; }
+
+private:
+    std::string chemin_;
+};
+
+const std::string& dossier() {
+    static const dossier_essais essais;
+    return essais.chemin();
+}
 
 struct sortie_processus {
     std::string sortie;
@@ -28,11 +57,10 @@ std::string contenu(const std::string& chemin) {
 // Runs the executable with `arguments` (already quoted for the shell). `timeout` only guards
 // against a hang; no run comes near it.
 sortie_processus lancer(const std::string& arguments) {
-    const std::string dossier = testing::TempDir();
     std::string nom = testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(nom.begin(), nom.end(), '/', '_');
-    const std::string sortie = dossier + "quento_" + nom + ".out";
-    const std::string erreur = dossier + "quento_" + nom + ".err";
+    const std::string sortie = dossier() + "quento_" + nom + ".out";
+    const std::string erreur = dossier() + "quento_" + nom + ".err";
     const std::string commande = "timeout 120 " QUENTO_EMULATEUR " " QUENTO_SIMULATION " " + arguments + " >" + sortie + " 2>" + erreur;
     const int brut = std::system(commande.c_str());
     return {contenu(sortie), contenu(erreur), WIFEXITED(brut) ? WEXITSTATUS(brut) : -1};
@@ -92,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         cas_options{"panne_port", "--panne port", "",
                     std::string("Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : ") + std::strerror(ENOENT), 1},
         cas_options{"synchronisation", "--synchronisation", "Synchronisation en cour\nSyncronisation terminée\n", "", 0},
+        cas_options{"decouverte_plus_longue_que_le_scan", "--decouverte 150ms --tentatives 2", "",
+                    repete(probleme, 2), 3},
+        cas_options{"decouverte_lente_mais_a_temps", "--decouverte 90ms", ligne_saine, "", 0},
+        cas_options{"radio_agitee", "--graine 7", ligne_saine, "", 0},
         cas_options{"pair_jamais_la_pendant_la_synchronisation", "--synchronisation --sans-pair --duree 1h",
                     "Synchronisation en cour\n", "", 4}),
     [](const auto& info) { return std::string(info.param.nom); });
@@ -121,7 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                     cas_usage{"adresse_courte", "--adresse 001EC0", "invalid value for --adresse: 001EC0"},
                     cas_usage{"duree_sans_nombre", "--duree min", "invalid value for --duree: min"},
                     cas_usage{"zero_tentative", "--tentatives 0", "invalid value for --tentatives: 0"},
-                    cas_usage{"panne_inconnue", "--panne radio", "invalid value for --panne: radio"}),
+                    cas_usage{"panne_inconnue", "--panne radio", "invalid value for --panne: radio"},
+                    cas_usage{"decouverte_sans_duree", "--decouverte vite", "invalid value for --decouverte: vite"},
+                    cas_usage{"graine_negative", "--graine -1", "invalid value for --graine: -1"},
+                    cas_usage{"graine_de_plus_de_32_bits", "--graine 4294967296",
+                              "invalid value for --graine: 4294967296"},
+                    cas_usage{"capture_sans_fichier", "--vcd", "option --vcd needs a value"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(executable_test, l_aide_decrit_chaque_option) {
@@ -131,15 +168,15 @@ TEST(executable_test, l_aide_decrit_chaque_option) {
         EXPECT_EQ(r.erreur, "");
         for (const char* mot : {"--adresse", "--signal", "--temperature", "--retard", "--sans-pair", "--pair-muet",
                                 "--sans-module", "--panne", "--synchronisation", "--tentatives", "--duree", "--trace",
-                                "Exit status"}) {
+                                "--vcd", "--chronogramme", "--decouverte", "--graine", "Exit status"}) {
             EXPECT_NE(r.sortie.find(mot), std::string::npos) << mot;
         }
     }
 }
 
 TEST(executable_test, la_trace_montre_les_deux_cartes_et_ne_change_pas_d_une_course_al_autre) {
-    const std::string premiere = testing::TempDir() + "quento_trace_1.txt";
-    const std::string seconde = testing::TempDir() + "quento_trace_2.txt";
+    const std::string premiere = dossier() + "quento_trace_1.txt";
+    const std::string seconde = dossier() + "quento_trace_2.txt";
     const auto r = lancer("--trace " + premiere);
     lancer("--trace " + seconde);
     EXPECT_EQ(r.sortie, ligne_saine);
@@ -164,6 +201,31 @@ TEST(executable_test, une_trace_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
     EXPECT_EQ(r.statut, 2);
     EXPECT_EQ(r.sortie, "");
     EXPECT_EQ(r.erreur, "quento-simulation: cannot write /nonexistent/dir/trace.txt\n");
+}
+
+TEST(executable_test, une_capture_ou_un_chronogramme_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
+    for (const char* option : {"--vcd", "--chronogramme"}) {
+        const auto r = lancer(std::string(option) + " /nonexistent/dir/vue");
+        EXPECT_EQ(r.statut, 2) << option;
+        EXPECT_EQ(r.sortie, "") << option;
+        EXPECT_EQ(r.erreur, "quento-simulation: cannot write /nonexistent/dir/vue\n") << option;
+    }
+}
+
+TEST(executable_test, les_trois_vues_d_une_course_s_ecrivent_ensemble_et_ne_changent_pas) {
+    const std::string d = dossier();
+    const auto r = lancer("--retard 20s --trace " + d + "quento_vues.txt --vcd " + d + "quento_vues.vcd --chronogramme " +
+                          d + "quento_vues.svg");
+    EXPECT_EQ(r.sortie, ligne_saine);
+    EXPECT_EQ(r.erreur, probleme);
+    const std::string vcd = contenu(d + "quento_vues.vcd");
+    const std::string svg = contenu(d + "quento_vues.svg");
+    EXPECT_TRUE(vcd.starts_with("$version quento-simulation $end\n"));
+    // The picture's title is the command line without the files.
+    EXPECT_NE(svg.find("<title>quento-simulation --retard 20s</title>"), std::string::npos);
+    lancer("--retard 20s --vcd " + d + "quento_vues_2.vcd --chronogramme " + d + "quento_vues_2.svg");
+    EXPECT_EQ(contenu(d + "quento_vues_2.vcd"), vcd);
+    EXPECT_EQ(contenu(d + "quento_vues_2.svg"), svg);
 }
 
 }  // namespace

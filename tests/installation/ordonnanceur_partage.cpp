@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
+
+#include "board/simulee/propre_au_programme.h"
 
 namespace {
 
@@ -124,6 +128,133 @@ TEST(ordonnanceur_partage_test, hors_de_toute_execution_une_attente_fait_avancer
     EXPECT_EQ(ordo.maintenant(), 50);
     ordo.attendre(1000, [&] { return vus == 2; });
     EXPECT_EQ(ordo.maintenant(), 90);
+}
+
+// Programs that pass a token round and round, each waiting for its own turn: a baton handed to
+// the wrong program, lost or doubled shows as a wrong order, a stuck run or a short count.
+struct ronde {
+    int programmes;
+    int tours;
+    instant pas;  // virtual time each one lets pass before handing on; 0: none
+};
+
+class ordonnanceur_partage_ronde_test : public testing::TestWithParam<ronde> {};
+
+TEST_P(ordonnanceur_partage_ronde_test, le_jeton_passe_de_programme_en_programme_sans_perte_ni_double) {
+    const ronde r = GetParam();
+    ordonnanceur_partage ordo;
+    ordo.borner(secondes(3600));
+    int jeton = 0;
+    std::vector<int> passages;
+    for (int moi = 0; moi < r.programmes; ++moi) {
+        ordo.ajouter_programme(0, [&, moi] {
+            for (int tour = 0; tour < r.tours; ++tour) {
+                ordo.attendre(ordonnanceur_partage::sans_limite, [&] { return jeton == moi; });
+                passages.push_back(moi);
+                if (r.pas > 0) {
+                    ordo.attendre(ordo.maintenant() + r.pas, [] { return false; });
+                }
+                jeton = (moi + 1) % r.programmes;
+            }
+        });
+    }
+
+    EXPECT_EQ(ordo.executer(), ordonnanceur_partage::fin_execution::programmes_termines);
+    ASSERT_EQ(passages.size(), static_cast<std::size_t>(r.programmes * r.tours));
+    for (std::size_t i = 0; i < passages.size(); ++i) {
+        ASSERT_EQ(passages[i], static_cast<int>(i % static_cast<std::size_t>(r.programmes))) << "passage " << i;
+    }
+    EXPECT_EQ(ordo.maintenant(), r.pas * r.programmes * r.tours);
+    EXPECT_EQ(ordo.programmes_abandonnes(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(rondes, ordonnanceur_partage_ronde_test,
+                         testing::Values(ronde{2, 20000, 0}, ronde{7, 3000, 0}, ronde{3, 2000, 5}, ronde{1, 100, 1}),
+                         [](const testing::TestParamInfo<ronde>& info) {
+                             return std::to_string(info.param.programmes) + "_programmes_pas_" +
+                                    std::to_string(info.param.pas);
+                         });
+
+// One set-up, run twice: the same events at the same instants, in the same order.
+std::vector<fait> un_melange() {
+    ordonnanceur_partage ordo;
+    std::vector<fait> faits;
+    int recu = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::string qui = "p" + std::to_string(i);
+        ordo.ajouter_programme(i * 3, [&, qui, i] {
+            for (int tour = 0; tour < 200; ++tour) {
+                ordo.planifier(ordo.maintenant() + (tour % 5), [&, qui] {
+                    ++recu;
+                    faits.push_back({qui + " evenement", ordo.maintenant()});
+                });
+                const int attendu = recu + 1;
+                ordo.attendre(ordo.maintenant() + 7 + i, [&] { return recu >= attendu; });
+                faits.push_back({qui, ordo.maintenant()});
+            }
+        });
+    }
+    ordo.executer();
+    return faits;
+}
+
+TEST(ordonnanceur_partage_test, deux_executions_d_une_meme_installation_donnent_la_meme_suite) {
+    const std::vector<fait> premiere = un_melange();
+    const auto tours = std::count_if(premiere.begin(), premiere.end(),
+                                     [](const fait& f) { return !f.qui.ends_with("evenement"); });
+    EXPECT_EQ(tours, 4 * 200);
+    EXPECT_EQ(un_melange(), premiere);
+}
+
+propre_au_programme<const std::string> nom_du_programme;
+
+TEST(ordonnanceur_partage_test, chaque_programme_garde_ses_valeurs_propres_et_son_errno) {
+    const std::string dehors = "hors des programmes";
+    nom_du_programme.ecrire(&dehors);
+    ordonnanceur_partage ordo;
+    std::vector<std::string> ecarts;
+    const std::vector<std::string> noms{"a", "b", "c"};
+    for (std::size_t i = 0; i < noms.size(); ++i) {
+        ordo.ajouter_programme(0, [&, i] {
+            if (nom_du_programme.lire() != nullptr) {
+                ecarts.push_back(noms[i] + " commence avec une valeur");
+            }
+            nom_du_programme.ecrire(&noms[i]);
+            for (int tour = 0; tour < 50; ++tour) {
+                errno = static_cast<int>(i) + 100 + tour;
+                ordo.attendre(ordo.maintenant() + 1 + static_cast<instant>(i), [] { return false; });
+                if (nom_du_programme.lire() != &noms[i] || errno != static_cast<int>(i) + 100 + tour) {
+                    ecarts.push_back(noms[i] + " au tour " + std::to_string(tour));
+                }
+            }
+        });
+    }
+    errno = 7;
+
+    ordo.executer();
+    EXPECT_EQ(ecarts, std::vector<std::string>{});
+    EXPECT_EQ(nom_du_programme.lire(), &dehors);  // the caller's own, as before the run
+    EXPECT_EQ(errno, 7);
+    nom_du_programme.ecrire(nullptr);
+}
+
+TEST(ordonnanceur_partage_test, apres_un_abandon_une_autre_execution_se_deroule_normalement) {
+    for (int execution = 0; execution < 3; ++execution) {
+        ordonnanceur_partage ordo;
+        ordo.borner(secondes(60));
+        std::string garde = "tenu par un programme abandonne";  // stays where the parked stack points
+        ordo.ajouter_programme(0, [&ordo, copie = garde] {
+            const std::string sur_sa_pile = copie + " et sur sa pile";
+            ordo.attendre(ordonnanceur_partage::sans_limite, [] { return false; });
+        });
+        std::vector<fait> faits;
+        ordo.ajouter_programme(0, pauses(ordo, faits, "b", secondes(20), 2));
+
+        EXPECT_EQ(ordo.executer(), ordonnanceur_partage::fin_execution::limite_atteinte);
+        EXPECT_EQ(ordo.programmes_abandonnes(), 1u);
+        const std::vector<fait> attendus{{"b", 0}, {"b", secondes(20)}, {"b fin", secondes(40)}};
+        EXPECT_EQ(faits, attendus);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "node/quento.h"
 #include "tests/jumeau/outils_jumeau.h"
 #include "tests/linux/outils.h"
+#include "tests/vues/lecture_vcd.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ descripteur se_connecter(const std::filesystem::path& chemin) {
 TEST(echange_jumeau_test, sur_un_terminal_la_centrale_recoit_la_ligne_du_pair) {
     const dossier_temporaire dossier;
     const auto trace = dossier.chemin() / "trace.txt";
+    const auto capture = dossier.chemin() / "capture.vcd";
     paire_pty centrale;
     paire_pty jumelle;
     ASSERT_TRUE(centrale.prete() && jumelle.prete());
@@ -56,7 +58,8 @@ TEST(echange_jumeau_test, sur_un_terminal_la_centrale_recoit_la_ligne_du_pair) {
     ASSERT_EQ(::tcgetattr(temoin_jumelle.valeur(), &avant), 0);
 
     cable_null_modem cable(centrale.maitre(), jumelle.maitre());
-    processus_jumeau jumeau(dossier.chemin(), {"--trace", trace.string(), jumelle.esclave()});
+    processus_jumeau jumeau(dossier.chemin(),
+                            {"--trace", trace.string(), "--vcd", capture.string(), jumelle.esclave()});
     // The twin wakes the central's module as soon as its line is open: "CMD" says it is ready.
     ASSERT_TRUE(cable.attendre_de_b("CMD\r\n", garde_fou)) << jumeau.erreur();
 
@@ -101,6 +104,24 @@ TEST(echange_jumeau_test, sur_un_terminal_la_centrale_recoit_la_ligne_du_pair) {
          }) {
         EXPECT_TRUE(trace_montre(lue, attendue)) << attendue << "\n" << lue;
     }
+
+    // The capture, from the same events: a receiver on each line hears what the trace says.
+    const auto signaux = lire_vcd(contenu(capture));
+    const auto octets = [&](const std::string& nom) {
+        std::string texte;
+        for (const auto& [quand, octet] : recevoir_uart(signaux.at(nom), vitesse_module)) {
+            texte += static_cast<char>(octet);
+        }
+        return texte;
+    };
+    const std::string envoyes = octets("centrale.uart_tx");
+    const std::string imprimes = octets("centrale.uart_rx");
+    EXPECT_NE(envoyes.find("sb,4\rsf,1\r"), std::string::npos) << envoyes;
+    EXPECT_TRUE(envoyes.ends_with("deco")) << envoyes;
+    EXPECT_TRUE(imprimes.starts_with("CMD\r\n")) << imprimes;
+    EXPECT_NE(imprimes.find("001EC0A1B2C3,0,-4F\r\n"), std::string::npos) << imprimes;
+    EXPECT_NE(octets("peripherique.uart_tx").find("21.500000"), std::string::npos);
+    EXPECT_EQ(signaux.at("peripherique.broche2").back().second, "1");  // still in data mode when stopped
 
     termios apres{};
     ASSERT_EQ(::tcgetattr(temoin_jumelle.valeur(), &apres), 0);

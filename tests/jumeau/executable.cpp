@@ -31,7 +31,8 @@ TEST(executable_jumeau_test, l_aide_decrit_la_ligne_chaque_option_et_les_statuts
         const std::string aide = jumeau.sortie();
         for (const char* mot : {"Usage: quento-jumeau [OPTION]... LINE", "--adresse HEX12", "--signal DBM",
                                 "--temperature DEG", "--retard DURATION", "--sans-pair", "--pair-muet",
-                                "--synchronisation", "--trace FILE", "-chardev socket", "taken as\nhigh",
+                                "--synchronisation", "--trace FILE", "--vcd FILE", "--decouverte DURATION",
+                                "--graine N", "-chardev socket", "taken as\nhigh",
                                 "Exit status", "  3   the line cannot be opened"}) {
             EXPECT_NE(aide.find(mot), std::string::npos) << mot;
         }
@@ -70,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown option: --tentatives"},
         cas_usage{"valeur_manquante", {"/dev/ttyUSB0", "--adresse"}, "option --adresse needs a value"},
         cas_usage{"trace_sans_fichier", {"/dev/ttyUSB0", "--trace"}, "option --trace needs a value"},
+        cas_usage{"capture_sans_fichier", {"/dev/ttyUSB0", "--vcd"}, "option --vcd needs a value"},
+        cas_usage{"graine_trop_grande", {"--graine", "4294967296", "/dev/ttyUSB0"},
+                  "invalid value for --graine: 4294967296"},
         cas_usage{"signal_positif", {"--signal", "5", "/dev/ttyUSB0"}, "invalid value for --signal: 5"},
         cas_usage{"retard_sans_nombre", {"--retard", "min", "/dev/ttyUSB0"}, "invalid value for --retard: min"}),
     [](const auto& info) { return std::string(info.param.nom); });
@@ -87,6 +91,13 @@ TEST(executable_jumeau_test, une_trace_qu_on_ne_peut_ecrire_finit_avec_le_statut
     processus_jumeau jumeau(dossier.chemin(), {"--trace", "/nonexistent/dir/trace.txt", "/dev/ttyUSB0"});
     EXPECT_EQ(jumeau.attendre(garde_fou), 2);
     EXPECT_EQ(jumeau.erreur(), "quento-jumeau: cannot write /nonexistent/dir/trace.txt\n");
+}
+
+TEST(executable_jumeau_test, une_capture_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
+    const dossier_temporaire dossier;
+    processus_jumeau jumeau(dossier.chemin(), {"--vcd", "/nonexistent/dir/capture.vcd", "/dev/ttyUSB0"});
+    EXPECT_EQ(jumeau.attendre(garde_fou), 2);
+    EXPECT_EQ(jumeau.erreur(), "quento-jumeau: cannot write /nonexistent/dir/capture.vcd\n");
 }
 
 struct cas_ligne {
