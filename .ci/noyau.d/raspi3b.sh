@@ -21,11 +21,13 @@ modules_i2c=(i2c-dev i2c-stub)
 modules_capteur=(lm75)
 modules_gpio=()
 puces_simulees=0                   # the SoC's own pin controller
+puce_gpio='/dev/gpiochip0 (pinctrl-bcm2835)'  # as quento-diagnostic names it: the SoC's pin controller
 
 console=ttyS1                      # the mini UART
 port_invite=ttyAMA0                # the PL011
 
-cas=(i2c_absent capteur_pris port_absent marche retard port_exclusif port_quento raccroche)
+cas=(i2c_absent capteur_pris port_absent marche retard port_exclusif port_quento raccroche
+    bilan_sain bilan_capteur bilan_tenu)
 
 # The first serial port is the PL011 (the module's line), the second the mini UART (console).
 # The guest cannot switch the board off: the harness ends QEMU once the end marker is seen.

@@ -19,12 +19,14 @@ modules_i2c=(i2c-piix4 i2c-dev i2c-stub)
 modules_capteur=(lm75)
 modules_gpio=(configfs gpio-sim)
 puces_simulees=1                   # the guest makes its chips through gpio-sim's configfs
+puce_gpio='/dev/gpiochip1 (gpio-sim.1:node0)'  # as quento-diagnostic names it: the simulator's second chip, the Pi's
 
 console=ttyS0
 port_invite=ttyS1                  # presented to the program as /dev/ttyAMA0
 
 # Cases run in this guest, in this order (the guest script holds them).
-cas=(i2c_absent capteur_pris gpio_absent gpio_autre port_absent marche retard port_exclusif port_quento raccroche)
+cas=(i2c_absent capteur_pris gpio_absent gpio_autre port_absent marche retard port_exclusif port_quento raccroche
+    bilan_sain bilan_capteur bilan_tenu)
 
 # The emulated machine: the first serial port carries the console, the second the module's line.
 commande_qemu() {  # $1 kernel, $2 initramfs, $3 command line, $4 the twin's socket
