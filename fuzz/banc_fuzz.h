@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "board/simulee/module_scripte.h"
 #include "board/simulee/ordonnanceur_simple.h"
 #include "board/simulee/puce_horloge.h"
+#include "tests/console_capturee.h"
 
 // A broken promise ends the run with abort(): libFuzzer and the replay both report it, with the
 // input that led there.
@@ -62,30 +62,6 @@ public:
 private:
     const std::uint8_t* donnees_;
     std::size_t reste_;
-};
-
-// Swaps std::cout and std::cerr for strings while it lives: the node's messages are checked,
-// not printed a million times.
-class console_gardee {
-public:
-    console_gardee()
-        : ancienne_sortie_(std::cout.rdbuf(sortie_.rdbuf())),
-          ancienne_erreur_(std::cerr.rdbuf(erreur_.rdbuf())) {}
-    ~console_gardee() {
-        std::cout.rdbuf(ancienne_sortie_);
-        std::cerr.rdbuf(ancienne_erreur_);
-    }
-    console_gardee(const console_gardee&) = delete;
-    console_gardee& operator=(const console_gardee&) = delete;
-
-    std::string sortie() const { return sortie_.str(); }
-    std::string erreur() const { return erreur_.str(); }
-
-private:
-    std::ostringstream sortie_;
-    std::ostringstream erreur_;
-    std::streambuf* ancienne_sortie_;
-    std::streambuf* ancienne_erreur_;
 };
 
 // What the module keeps sending once the scripted bytes are over: every status text a wait of
@@ -135,7 +111,7 @@ public:
     std::shared_ptr<capteur_emule> capteur = std::make_shared<capteur_emule>(25.0);
     module_scripte module{carte};
     carte_selectionnee choisie{carte};
-    console_gardee console;
+    console_capturee console;
 
 private:
     void planifier_secours(instant quand) {

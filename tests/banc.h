@@ -18,28 +18,7 @@
 #include "board/simulee/module_scripte.h"
 #include "board/simulee/ordonnanceur_simple.h"
 #include "board/simulee/puce_horloge.h"
-
-// Swaps std::cout and std::cerr for strings while it lives.
-class console_capturee {
-public:
-    console_capturee()
-        : ancienne_sortie_(std::cout.rdbuf(sortie_.rdbuf())), ancienne_erreur_(std::cerr.rdbuf(erreur_.rdbuf())) {}
-    ~console_capturee() {
-        std::cout.rdbuf(ancienne_sortie_);
-        std::cerr.rdbuf(ancienne_erreur_);
-    }
-    console_capturee(const console_capturee&) = delete;
-    console_capturee& operator=(const console_capturee&) = delete;
-
-    std::string sortie() const { return sortie_.str(); }
-    std::string erreur() const { return erreur_.str(); }
-
-private:
-    std::ostringstream sortie_;
-    std::ostringstream erreur_;
-    std::streambuf* ancienne_sortie_;
-    std::streambuf* ancienne_erreur_;
-};
+#include "tests/console_capturee.h"
 
 struct envoi_date {
     instant quand;
