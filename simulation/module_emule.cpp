@@ -145,10 +145,11 @@ void module_emule::emettre(std::string_view texte) {
         observateur_(activite_module{
             .quoi = activite_module::genre::emet, .texte = texte, .debut = t, .duree_octet = d, .bauds = bauds_module()});
     }
-    for (const char octet : texte) {
-        t += d;
-        carte_.horloge().planifier(t, [this, octet] { carte_.livrer(std::string_view(&octet, 1)); });
-    }
+    // Each byte reaches the board once its stop bit is through.
+    carte_.horloge().planifier_serie(t + d, d, static_cast<std::uint32_t>(texte.size()),
+                                     [this, octets = std::string(texte)](std::uint32_t k) {
+                                         carte_.livrer(std::string_view(octets).substr(k, 1));
+                                     });
 }
 
 void module_emule::emettre_ligne(std::string_view texte) {
