@@ -159,12 +159,20 @@ void module_emule::emettre(std::string_view texte) {
     if (nombre == 0) {
         return;
     }
-    en_route_vers_carte_.emplace_back(texte);
+    en_route_vers_carte_.push_back({std::string(texte), t + d, d});
     carte_.horloge().planifier_serie(t + d, d, nombre, [this, nombre](std::uint32_t k) {
-        carte_.livrer(std::string_view(en_route_vers_carte_.front()).substr(k, 1));
-        if (k + 1 == nombre) {
+        const texte_en_route& envoi = en_route_vers_carte_.front();
+        // The bytes the board's program cannot look at before they are all in go together.
+        const instant horizon = carte_.horizon_livraison();
+        std::uint32_t fin = k + 1;
+        while (fin < nombre && envoi.premier + static_cast<instant>(fin) * envoi.duree_octet <= horizon) {
+            ++fin;
+        }
+        carte_.livrer(std::string_view(envoi.octets).substr(k, fin - k));
+        if (fin == nombre) {
             en_route_vers_carte_.pop_front();
         }
+        return fin;
     });
 }
 

@@ -143,7 +143,9 @@ void carte_simulee::digital_write(int broche, int niveau) {
 
 void carte_simulee::pause(unsigned int millisecondes) {
     noter({.genre = genre_entree::pause, .valeur = static_cast<int>(millisecondes)});
-    ordo_.attendre(maintenant() + ::millisecondes(millisecondes), {});
+    fin_pause_ = maintenant() + ::millisecondes(millisecondes);
+    ordo_.attendre(fin_pause_, {});
+    fin_pause_ = 0;
 }
 
 std::time_t carte_simulee::heure_systeme() const {

@@ -5,6 +5,7 @@
 // boards do. Time is the ordonnanceur's: a pause or a read time-out costs no real time.
 #pragma once
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -50,6 +51,10 @@ public:
 
     // --- The module's side: bytes that reach the board's UART now. Lost while the port is closed.
     void livrer(std::string_view octets);
+    // Up to when bytes due may be handed over ahead of their time, for the price of one event:
+    // while the program sleeps in a pause, nothing looks at the port or changes it before the
+    // pause ends. Otherwise now.
+    instant horizon_livraison() const { return std::max(fin_pause_, maintenant()); }
 
     // --- What the program did ---
     const std::vector<entree_journal>& journal() const { return journal_; }
@@ -114,6 +119,7 @@ private:
     std::size_t ouvertes_ = 0;
     std::size_t ports_ouverts_ = 0;
     std::deque<unsigned char> reception_;
+    instant fin_pause_ = 0;  // while the program sleeps in a pause: its end
     std::map<int, int> niveaux_;
     std::map<int, int> modes_;
 

@@ -25,7 +25,7 @@ void file_evenements::ajouter(instant quand, std::function<void()> action) {
 }
 
 void file_evenements::ajouter_serie(instant premier, instant pas, std::uint32_t nombre,
-                                    std::function<void(std::uint32_t)> action) {
+                                    action_serie action) {
     if (nombre == 0) {
         return;
     }
@@ -50,14 +50,17 @@ void file_evenements::executer_prochain() {
         action();
         return;
     }
-    const std::uint32_t indice = p.suivant++;
-    if (p.suivant < p.nombre) {
+    // Run in place: the deque keeps it where it is while the action plans other events, and the
+    // place stays taken until the series' last event has run.
+    const std::uint32_t indice = p.suivant;
+    const std::uint32_t suivant = std::max(p.serie(indice), indice + 1);
+    if (suivant < p.nombre) {
         // The series' later events come after this one in time and rank: only the next waits.
-        entrer({e.quand + p.pas, e.rang + 1, e.place});
-        p.serie(indice);
+        const std::uint32_t saut = suivant - indice;
+        p.suivant = suivant;
+        entrer({e.quand + static_cast<instant>(saut) * p.pas, e.rang + saut, e.place});
         return;
     }
-    const std::function<void(std::uint32_t)> action = std::exchange(p.serie, nullptr);
+    p.serie = nullptr;
     places_libres_.push_back(e.place);
-    action(indice);
 }

@@ -9,14 +9,19 @@
 
 #include "board/simulee/temps_virtuel.h"
 
+// The k-th event of a series: it runs event k, and may run the next ones too, ahead of their
+// time, where nobody could tell the difference. Returns the index of the next one still to run.
+using action_serie = std::function<std::uint32_t(std::uint32_t)>;
+
 class file_evenements {
 public:
     void ajouter(instant quand, std::function<void()> action);
     // `nombre` events at once, at premier, premier + pas, premier + 2 pas...: action(0),
     // action(1)... Each keeps the place in its instant that a separate event planned now would
     // have, but only the next one waits in the file: the bytes of a line cost one action.
+    // pas >= 0.
     void ajouter_serie(instant premier, instant pas, std::uint32_t nombre,
-                       std::function<void(std::uint32_t)> action);
+                       action_serie action);
 
     bool vide() const { return tas_.empty(); }
     // When the next event is due; only with an event in the file.
@@ -43,7 +48,7 @@ private:
     };
     struct place {
         std::function<void()> unique;
-        std::function<void(std::uint32_t)> serie;
+        action_serie serie;
         instant pas = 0;
         std::uint32_t suivant = 0;  // the series' next index
         std::uint32_t nombre = 0;

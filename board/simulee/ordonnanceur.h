@@ -10,6 +10,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "board/simulee/file_evenements.h"
 #include "board/simulee/temps_virtuel.h"
 
 // What a wait waits for: looked at again after every event, so it is a plain pointer to the
@@ -42,9 +43,10 @@ public:
 
     // `nombre` events planned at once, the k-th running action(k) at premier + k * pas (pas >= 0;
     // the series starts now at the earliest): what `nombre` calls of planifier() would do, in
-    // the same order, for the price of one. A line's bytes, one after the other.
+    // the same order, for the price of one. A line's bytes, one after the other. The action may
+    // run some of the next ones early (see action_serie).
     virtual void planifier_serie(instant premier, instant pas, std::uint32_t nombre,
-                                 std::function<void(std::uint32_t)> action) = 0;
+                                 action_serie action) = 0;
 
     // Blocks the calling program until `pret` holds or time reaches `echeance`, running the
     // events due meanwhile. On return, `pret` holds or maintenant() >= echeance.

@@ -39,7 +39,7 @@ void ordonnanceur_partage::planifier(instant quand, std::function<void()> action
 }
 
 void ordonnanceur_partage::planifier_serie(instant premier, instant pas, std::uint32_t nombre,
-                                           std::function<void(std::uint32_t)> action) {
+                                           action_serie action) {
     file_.ajouter_serie(std::max(premier, maintenant_), pas, nombre, std::move(action));
 }
 

@@ -44,7 +44,7 @@ public:
     instant maintenant() const override { return maintenant_; }
     void planifier(instant quand, std::function<void()> action) override;
     void planifier_serie(instant premier, instant pas, std::uint32_t nombre,
-                         std::function<void(std::uint32_t)> action) override;
+                         action_serie action) override;
     // From a program: gives way until `pret` holds or `echeance` is reached. From any other
     // thread (set-up before a run, a test): runs the due events itself, as a single-program bench.
     void attendre(instant echeance, condition_attente pret) override;

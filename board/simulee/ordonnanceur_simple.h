@@ -11,7 +11,7 @@ public:
     instant maintenant() const override { return maintenant_; }
     void planifier(instant quand, std::function<void()> action) override;
     void planifier_serie(instant premier, instant pas, std::uint32_t nombre,
-                         std::function<void(std::uint32_t)> action) override;
+                         action_serie action) override;
     void attendre(instant echeance, condition_attente pret) override;
 
     // Lets time pass up to `quand` with nobody waiting for anything.

@@ -108,7 +108,7 @@ void ordonnanceur_temps_reel::planifier(instant quand, std::function<void()> act
 }
 
 void ordonnanceur_temps_reel::planifier_serie(instant premier, instant pas, std::uint32_t nombre,
-                                             std::function<void(std::uint32_t)> action) {
+                                             action_serie action) {
     commun& c = *commun_;
     const auto tenu = c.prendre();
     if (c.arret) {

@@ -33,7 +33,7 @@ public:
     instant maintenant() const override;
     void planifier(instant quand, std::function<void()> action) override;
     void planifier_serie(instant premier, instant pas, std::uint32_t nombre,
-                         std::function<void(std::uint32_t)> action) override;
+                         action_serie action) override;
     // From a program: sleeps, giving up the world, until `pret` holds or `echeance` is reached;
     // `pret` is looked at after each change of the world. From any other thread: the same,
     // holding the world only to look at `pret`. Never from an event.
