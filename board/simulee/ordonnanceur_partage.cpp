@@ -63,7 +63,11 @@ void ordonnanceur_partage::borner(instant limite) { limite_ = std::min(limite_, 
 ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
     using etat = programme::etat;
     for (;;) {
+        // One look at everyone: the first whose condition holds goes on at once; otherwise the
+        // first whose deadline has come, once the events of this instant have run.
         bool quelquun_attend = false;
+        programme* a_echeance = nullptr;
+        instant prochaine_echeance = sans_limite;
         for (const auto& p : programmes_) {
             if (p->etat_ != etat::bloque) {
                 continue;
@@ -71,6 +75,13 @@ ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
             quelquun_attend = true;
             if (p->pret()) {
                 return p.get();
+            }
+            if (p->echeance <= maintenant_) {
+                if (a_echeance == nullptr) {
+                    a_echeance = p.get();
+                }
+            } else {
+                prochaine_echeance = std::min(prochaine_echeance, p->echeance);
             }
         }
         if (!quelquun_attend) {
@@ -82,16 +93,10 @@ ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
             executer_prochain_evenement();
             continue;
         }
-        instant prochain = file_.vide() ? sans_limite : file_.prochain();
-        for (const auto& p : programmes_) {
-            if (p->etat_ != etat::bloque) {
-                continue;
-            }
-            if (p->echeance <= maintenant_) {
-                return p.get();
-            }
-            prochain = std::min(prochain, p->echeance);
+        if (a_echeance != nullptr) {
+            return a_echeance;
         }
+        const instant prochain = file_.vide() ? prochaine_echeance : std::min(prochaine_echeance, file_.prochain());
         if (prochain == sans_limite || prochain > limite_) {
             if (limite_ != sans_limite) {
                 maintenant_ = std::max(maintenant_, limite_);
