@@ -1,14 +1,15 @@
 // Jumping between programs' stacks: the fresh stack is entered once through makecontext and
-// setcontext, every later jump is a switch of our own (see the header for where), or _setjmp and
-// _longjmp elsewhere.
+// setcontext, every later jump is a switch of our own where the header says, _setjmp and _longjmp
+// elsewhere.
 //
-// Our switch is a function call that returns on another stack. The calling convention already says
-// which registers the caller gets back from any call: the switch pushes those on the stack it leaves,
-// keeps the stack pointer, takes the other's and pops them from there, about twenty instructions.
-// glibc's _longjmp does more at every jump, none of it wanted here: it runs the thread's cancellation
-// clean-ups down to the target frame and mangles the saved pointers, about a tenth of a run without
-// module. The compilers' __builtin_setjmp would be as cheap, but clang refuses it on 64-bit ARM.
-// Neither switch saves the floating-point control words (rounding, exception masks): like the signal
+// Our switch is a call that returns on another stack. The calling convention already says which
+// registers a caller gets back from any call: the switch pushes those on the stack it leaves, keeps
+// the stack pointer, takes the other's and pops them from there, some twenty instructions. glibc's
+// _longjmp does more at every jump, none of it of use here: it walks the thread's cancellation
+// clean-ups down to the target frame (a comparison of addresses that means nothing between two
+// stacks) and unmangles the saved pointers, a tenth of a run without module. The compilers'
+// __builtin_setjmp would cost as little, but clang refuses it on 64-bit ARM.
+// Neither switch keeps the floating-point control words (rounding, exception masks): like the signal
 // mask, they belong to the thread the programs share, and no program changes them.
 //
 // glibc's checked longjmp refuses a jump to a frame below the current one on the same stack;
