@@ -9,6 +9,7 @@
 
 #include "simulation/installation.h"
 #include "simulation/options.h"
+#include "simulation/sorties_liees.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ int main(int argc, char** argv) {
     if (options.fichier_chronogramme) {
         simulee.dessiner(chronogramme, titre(arguments));
     }
-    simulee.renvoyer_console_centrale(std::cout.rdbuf(), std::cerr.rdbuf());
+    sorties_liees sorties;
+    simulee.renvoyer_console_centrale(sorties.sortie(), sorties.erreur());
     const bilan_installation bilan = simulee.executer();
-    std::cout.flush();
     return bilan.statut_processus();
 }

@@ -1,6 +1,7 @@
 #include "simulation/module_emule.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,9 @@ std::optional<std::uint32_t> masque(std::string_view texte) {
     if (!hexadecimal(texte, chiffres_masque)) {
         return std::nullopt;
     }
-    return static_cast<std::uint32_t>(std::stoul(std::string(texte), nullptr, 16));
+    std::uint32_t valeur = 0;
+    std::from_chars(texte.data(), texte.data() + texte.size(), valeur, 16);
+    return valeur;
 }
 
 // The RSSI as a scan line gives it: a minus sign and two hexadecimal digits.
@@ -127,13 +130,18 @@ void module_emule::recu(std::string_view octets) {
     // goes on once the whole write is in.
     const instant d = duree_octet_module();
     instant t = vers_module_.occuper(carte_.maintenant(), octets.size(), d);
-    std::string morceau;
+    std::size_t debut = 0;
     for (std::size_t i = 0; i < octets.size(); ++i) {
         t += d;
-        morceau += octets[i];
         if (octets[i] == commande_module::fin || i + 1 == octets.size()) {
-            carte_.horloge().planifier(t, [this, m = std::move(morceau)] { arrivee(m); });
-            morceau.clear();
+            // The line delivers in order: each piece's event takes the oldest piece on the way.
+            en_route_vers_module_.emplace_back(octets.substr(debut, i + 1 - debut));
+            carte_.horloge().planifier(t, [this] {
+                const std::string morceau = std::move(en_route_vers_module_.front());
+                en_route_vers_module_.pop_front();
+                arrivee(morceau);
+            });
+            debut = i + 1;
         }
     }
 }
@@ -145,10 +153,27 @@ void module_emule::emettre(std::string_view texte) {
         observateur_(activite_module{
             .quoi = activite_module::genre::emet, .texte = texte, .debut = t, .duree_octet = d, .bauds = bauds_module()});
     }
-    for (const char octet : texte) {
-        t += d;
-        carte_.horloge().planifier(t, [this, octet] { carte_.livrer(std::string_view(&octet, 1)); });
+    // Each byte reaches the board once its stop bit is through. The line sends one text after
+    // the other, so the series' bytes are always those of the oldest text on the way.
+    const auto nombre = static_cast<std::uint32_t>(texte.size());
+    if (nombre == 0) {
+        return;
     }
+    en_route_vers_carte_.push_back({std::string(texte), t + d, d});
+    carte_.horloge().planifier_serie(t + d, d, nombre, [this, nombre](std::uint32_t k) {
+        const texte_en_route& envoi = en_route_vers_carte_.front();
+        // The bytes the board's program cannot look at before they are all in go together.
+        const instant horizon = carte_.horizon_livraison();
+        std::uint32_t fin = k + 1;
+        while (fin < nombre && envoi.premier + static_cast<instant>(fin) * envoi.duree_octet <= horizon) {
+            ++fin;
+        }
+        carte_.livrer(std::string_view(envoi.octets).substr(k, fin - k));
+        if (fin == nombre) {
+            en_route_vers_carte_.pop_front();
+        }
+        return fin;
+    });
 }
 
 void module_emule::emettre_ligne(std::string_view texte) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -138,6 +139,13 @@ private:
     std::string commande_;
     ligne_serie vers_module_;  // the board's transmit line, as the module hears it
     ligne_serie vers_carte_;   // the module's transmit line
+    std::deque<std::string> en_route_vers_module_;  // pieces of the board's writes on the line
+    struct texte_en_route {
+        std::string octets;
+        instant premier;      // when the first byte is in
+        instant duree_octet;  // and each next one after it
+    };
+    std::deque<texte_en_route> en_route_vers_carte_;  // texts the module is sending
     etat_module etat_signale_ = etat_module::endormi;
     bool ecoute_ = false;  // scanning, as far as the views are told
     observateur observateur_;

@@ -21,6 +21,9 @@ void carte_simulee::brancher_i2c(int adresse, std::shared_ptr<peripherique_i2c> 
 }
 
 void carte_simulee::noter(entree_journal entree) {
+    if (!journal_lu()) {
+        return;
+    }
     entree.quand = maintenant();
     if (observateur_) {
         observateur_(entree);
@@ -50,31 +53,44 @@ int carte_simulee::mode(int broche) const {
     return it == modes_.end() ? -1 : it->second;
 }
 
-bool carte_simulee::port_ouvert() const {
-    for (const auto& [numero, poignee] : poignees_) {
-        if (poignee.serie) {
-            return true;
-        }
+int carte_simulee::nouvelle_poignee(poignee_ouverte quoi) {
+    std::size_t place = 0;
+    while (place < poignees_.size() && poignees_[place].ouverte) {
+        ++place;  // the lowest free number, as the kernel hands out descriptors
     }
-    return false;
+    if (place == poignees_.size()) {
+        poignees_.emplace_back();
+    }
+    quoi.ouverte = true;
+    poignees_[place] = quoi;
+    ++ouvertes_;
+    if (quoi.serie) {
+        ++ports_ouverts_;
+    }
+    return premier_descripteur + static_cast<int>(place);
 }
 
-int carte_simulee::nouvelle_poignee(poignee_ouverte quoi) {
-    int numero = premier_descripteur;
-    while (poignees_.contains(numero)) {
-        ++numero;  // the lowest free number, as the kernel hands out descriptors
+void carte_simulee::liberer_poignee(int poignee) {
+    poignee_ouverte& libre = poignees_[static_cast<std::size_t>(poignee - premier_descripteur)];
+    if (libre.serie) {
+        --ports_ouverts_;
     }
-    poignees_.emplace(numero, quoi);
-    return numero;
+    --ouvertes_;
+    libre = {};
 }
 
 const carte_simulee::poignee_ouverte* carte_simulee::trouver(int poignee, bool serie) const {
-    const auto it = poignees_.find(poignee);
-    if (it == poignees_.end() || it->second.serie != serie) {
-        errno = EBADF;
-        return nullptr;
+    const poignee_ouverte* ouverte = nullptr;
+    if (poignee >= premier_descripteur) {
+        const auto place = static_cast<std::size_t>(poignee - premier_descripteur);
+        if (place < poignees_.size() && poignees_[place].ouverte && poignees_[place].serie == serie) {
+            ouverte = &poignees_[place];
+        }
     }
-    return &it->second;
+    if (ouverte == nullptr) {
+        errno = EBADF;
+    }
+    return ouverte;
 }
 
 peripherique_i2c* carte_simulee::peripherique(int adresse) const {
@@ -127,7 +143,9 @@ void carte_simulee::digital_write(int broche, int niveau) {
 
 void carte_simulee::pause(unsigned int millisecondes) {
     noter({.genre = genre_entree::pause, .valeur = static_cast<int>(millisecondes)});
-    ordo_.attendre(maintenant() + ::millisecondes(millisecondes), [] { return false; });
+    fin_pause_ = maintenant() + ::millisecondes(millisecondes);
+    ordo_.attendre(fin_pause_, {});
+    fin_pause_ = 0;
 }
 
 std::time_t carte_simulee::heure_systeme() const {
@@ -151,8 +169,10 @@ int carte_simulee::serial_open(const char* peripherique, int baud) {
     } else {
         resultat = nouvelle_poignee({.serie = true, .adresse = -1});
     }
-    noter({.genre = genre_entree::ouverture_serie, .valeur = baud, .resultat = resultat,
-           .texte = peripherique});
+    if (journal_lu()) {
+        noter({.genre = genre_entree::ouverture_serie, .valeur = baud, .resultat = resultat,
+               .texte = peripherique});
+    }
     return resultat;
 }
 
@@ -160,7 +180,7 @@ void carte_simulee::serial_close(int poignee) {
     if (trouver(poignee, true) == nullptr) {
         return;
     }
-    poignees_.erase(poignee);
+    liberer_poignee(poignee);
     noter({.genre = genre_entree::fermeture_serie, .poignee = poignee});
     if (!port_ouvert()) {
         reception_.clear();  // the kernel drops its input buffer with the last close
@@ -171,8 +191,10 @@ void carte_simulee::serial_puts(int poignee, const char* texte) {
     if (trouver(poignee, true) == nullptr) {
         return;
     }
-    const std::string octets(texte);
-    noter({.genre = genre_entree::envoi, .poignee = poignee, .texte = octets});
+    const std::string_view octets(texte);
+    if (journal_lu()) {
+        noter({.genre = genre_entree::envoi, .poignee = poignee, .texte = std::string(octets)});
+    }
     if (module_ != nullptr) {
         module_->recu(octets);
     }
@@ -271,7 +293,7 @@ void carte_simulee::i2c_close(int poignee) {
         return;
     }
     const int adresse = ouverte->adresse;
-    poignees_.erase(poignee);
+    liberer_poignee(poignee);
     noter({.genre = genre_entree::fermeture_i2c, .poignee = poignee, .numero = adresse});
 }
 

@@ -5,6 +5,7 @@
 // boards do. Time is the ordonnanceur's: a pause or a read time-out costs no real time.
 #pragma once
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -50,6 +51,10 @@ public:
 
     // --- The module's side: bytes that reach the board's UART now. Lost while the port is closed.
     void livrer(std::string_view octets);
+    // Up to when bytes due may be handed over ahead of their time, for the price of one event:
+    // while the program sleeps in a pause, nothing looks at the port or changes it before the
+    // pause ends. Otherwise now.
+    instant horizon_livraison() const { return std::max(fin_pause_, maintenant()); }
 
     // --- What the program did ---
     const std::vector<entree_journal>& journal() const { return journal_; }
@@ -63,9 +68,9 @@ public:
 
     int niveau(int broche) const;               // -1 if never driven
     int mode(int broche) const;                 // -1 if never set
-    std::size_t descripteurs_ouverts() const { return poignees_.size(); }
+    std::size_t descripteurs_ouverts() const { return ouvertes_; }
     std::size_t octets_en_attente() const { return reception_.size(); }
-    bool port_ouvert() const;
+    bool port_ouvert() const { return ports_ouverts_ > 0; }
 
     // --- The board-layer operations, as the program calls them ---
     int wiringpi_setup();
@@ -86,12 +91,16 @@ public:
 
 private:
     struct poignee_ouverte {
-        bool serie;
-        int adresse;  // I2C only
+        bool ouverte = false;
+        bool serie = false;
+        int adresse = -1;  // I2C only
     };
 
+    // Whether anybody reads the journal: if not, nothing is written in it.
+    bool journal_lu() const { return conserver_ || observateur_ != nullptr; }
     void noter(entree_journal entree);
     int nouvelle_poignee(poignee_ouverte quoi);
+    void liberer_poignee(int poignee);
     const poignee_ouverte* trouver(int poignee, bool serie) const;
     peripherique_i2c* peripherique(int adresse) const;
 
@@ -106,8 +115,11 @@ private:
     std::map<int, int> i2c_inaccessibles_;
     std::set<int> lectures_en_echec_;
 
-    std::map<int, poignee_ouverte> poignees_;
+    std::vector<poignee_ouverte> poignees_;  // by number, from premier_descripteur on
+    std::size_t ouvertes_ = 0;
+    std::size_t ports_ouverts_ = 0;
     std::deque<unsigned char> reception_;
+    instant fin_pause_ = 0;  // while the program sleeps in a pause: its end
     std::map<int, int> niveaux_;
     std::map<int, int> modes_;
 

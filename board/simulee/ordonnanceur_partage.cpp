@@ -14,7 +14,7 @@ struct ordonnanceur_partage::programme {
     std::function<void()> corps;
     etat etat_ = etat::bloque;
     instant echeance;                            // blocked: go on at this instant at the latest
-    const std::function<bool()>* pret = nullptr;  // blocked: go on as soon as this holds
+    condition_attente pret;  // blocked: go on as soon as this holds
     std::unique_ptr<contexte_execution> contexte;  // its stack, from the start of the run
 };
 
@@ -38,9 +38,14 @@ void ordonnanceur_partage::planifier(instant quand, std::function<void()> action
     file_.ajouter(std::max(quand, maintenant_), std::move(action));
 }
 
+void ordonnanceur_partage::planifier_serie(instant premier, instant pas, std::uint32_t nombre,
+                                           action_serie action) {
+    file_.ajouter_serie(std::max(premier, maintenant_), pas, nombre, std::move(action));
+}
+
 void ordonnanceur_partage::executer_prochain_evenement() {
     maintenant_ = std::max(maintenant_, file_.prochain());
-    file_.retirer()();
+    file_.executer_prochain();
 }
 
 void ordonnanceur_partage::ajouter_programme(instant debut, std::function<void()> corps) {
@@ -58,14 +63,25 @@ void ordonnanceur_partage::borner(instant limite) { limite_ = std::min(limite_, 
 ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
     using etat = programme::etat;
     for (;;) {
+        // One look at everyone: the first whose condition holds goes on at once; otherwise the
+        // first whose deadline has come, once the events of this instant have run.
         bool quelquun_attend = false;
+        programme* a_echeance = nullptr;
+        instant prochaine_echeance = sans_limite;
         for (const auto& p : programmes_) {
             if (p->etat_ != etat::bloque) {
                 continue;
             }
             quelquun_attend = true;
-            if (p->pret != nullptr && (*p->pret)()) {
+            if (p->pret()) {
                 return p.get();
+            }
+            if (p->echeance <= maintenant_) {
+                if (a_echeance == nullptr) {
+                    a_echeance = p.get();
+                }
+            } else {
+                prochaine_echeance = std::min(prochaine_echeance, p->echeance);
             }
         }
         if (!quelquun_attend) {
@@ -77,16 +93,10 @@ ordonnanceur_partage::programme* ordonnanceur_partage::choisir() {
             executer_prochain_evenement();
             continue;
         }
-        instant prochain = file_.vide() ? sans_limite : file_.prochain();
-        for (const auto& p : programmes_) {
-            if (p->etat_ != etat::bloque) {
-                continue;
-            }
-            if (p->echeance <= maintenant_) {
-                return p.get();
-            }
-            prochain = std::min(prochain, p->echeance);
+        if (a_echeance != nullptr) {
+            return a_echeance;
         }
+        const instant prochain = file_.vide() ? prochaine_echeance : std::min(prochaine_echeance, file_.prochain());
         if (prochain == sans_limite || prochain > limite_) {
             if (limite_ != sans_limite) {
                 maintenant_ = std::max(maintenant_, limite_);
@@ -126,7 +136,7 @@ void ordonnanceur_partage::vie(void* programme_demarre) {
     moi->ordo->ceder(moi, false);
 }
 
-void ordonnanceur_partage::attendre(instant echeance, const std::function<bool()>& pret) {
+void ordonnanceur_partage::attendre(instant echeance, condition_attente pret) {
     programme* moi = programme_du_fil();
     if (moi == nullptr || moi->ordo != this) {
         attendre_seul(echeance, pret);
@@ -137,13 +147,13 @@ void ordonnanceur_partage::attendre(instant echeance, const std::function<bool()
     }
     moi->etat_ = programme::etat::bloque;
     moi->echeance = echeance;
-    moi->pret = &pret;
+    moi->pret = pret;
     ceder(moi, true);
-    moi->pret = nullptr;
+    moi->pret = {};
     moi->etat_ = programme::etat::actif;
 }
 
-void ordonnanceur_partage::attendre_seul(instant echeance, const std::function<bool()>& pret) {
+void ordonnanceur_partage::attendre_seul(instant echeance, condition_attente pret) {
     while (!pret()) {
         if (!file_.du_avant(echeance)) {
             maintenant_ = std::max(maintenant_, echeance);

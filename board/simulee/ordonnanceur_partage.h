@@ -43,9 +43,11 @@ public:
 
     instant maintenant() const override { return maintenant_; }
     void planifier(instant quand, std::function<void()> action) override;
+    void planifier_serie(instant premier, instant pas, std::uint32_t nombre,
+                         action_serie action) override;
     // From a program: gives way until `pret` holds or `echeance` is reached. From any other
     // thread (set-up before a run, a test): runs the due events itself, as a single-program bench.
-    void attendre(instant echeance, const std::function<bool()>& pret) override;
+    void attendre(instant echeance, condition_attente pret) override;
 
     // A program that starts at `debut`, on its own stack, once the run starts. Its body selects
     // its own board (carte_selectionnee).
@@ -69,7 +71,7 @@ private:
     programme* choisir();
     void ceder(programme* moi, bool moi_bloque);
     void executer_prochain_evenement();
-    void attendre_seul(instant echeance, const std::function<bool()>& pret);
+    void attendre_seul(instant echeance, condition_attente pret);
 
     std::vector<std::unique_ptr<programme>> programmes_;
     std::unique_ptr<contexte_execution> appelant_;  // the thread that called executer(), during the run

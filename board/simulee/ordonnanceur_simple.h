@@ -10,7 +10,9 @@ class ordonnanceur_simple final : public ordonnanceur {
 public:
     instant maintenant() const override { return maintenant_; }
     void planifier(instant quand, std::function<void()> action) override;
-    void attendre(instant echeance, const std::function<bool()>& pret) override;
+    void planifier_serie(instant premier, instant pas, std::uint32_t nombre,
+                         action_serie action) override;
+    void attendre(instant echeance, condition_attente pret) override;
 
     // Lets time pass up to `quand` with nobody waiting for anything.
     void avancer_jusqu_a(instant quand);

@@ -68,7 +68,7 @@ struct ordonnanceur_temps_reel::commun {
                 changement.wait_until(tenu, point(prochain));
                 continue;
             }
-            file.retirer()();
+            file.executer_prochain();
             if (!file.du_avant(maintenant())) {
                 changement.notify_all();  // the programs look again once the due events have run
             }
@@ -107,7 +107,18 @@ void ordonnanceur_temps_reel::planifier(instant quand, std::function<void()> act
     c.changement.notify_all();
 }
 
-void ordonnanceur_temps_reel::attendre(instant echeance, const std::function<bool()>& pret) {
+void ordonnanceur_temps_reel::planifier_serie(instant premier, instant pas, std::uint32_t nombre,
+                                             action_serie action) {
+    commun& c = *commun_;
+    const auto tenu = c.prendre();
+    if (c.arret) {
+        return;
+    }
+    c.file.ajouter_serie(std::max(premier, c.maintenant()), pas, nombre, std::move(action));
+    c.changement.notify_all();
+}
+
+void ordonnanceur_temps_reel::attendre(instant echeance, condition_attente pret) {
     commun& c = *commun_;
     std::unique_lock<std::mutex> propre;
     std::unique_lock<std::mutex>* tenu = c.tenu_par_ce_fil() ? fil.verrou : nullptr;
@@ -145,7 +156,7 @@ void ordonnanceur_temps_reel::lancer(instant debut, std::function<void()> corps)
     entree.fil = std::thread([monde = commun_, this, debut, moi = &entree, corps = std::move(corps)]() mutable {
         std::unique_lock<std::mutex> a_moi(monde->verrou);
         fil = {monde.get(), &a_moi, moi};
-        attendre(debut, [] { return false; });
+        attendre(debut, {});
         corps();
         corps = nullptr;  // what the body holds goes while this program still holds the world
         fil = {};

@@ -32,10 +32,12 @@ public:
     // From any thread.
     instant maintenant() const override;
     void planifier(instant quand, std::function<void()> action) override;
+    void planifier_serie(instant premier, instant pas, std::uint32_t nombre,
+                         action_serie action) override;
     // From a program: sleeps, giving up the world, until `pret` holds or `echeance` is reached;
     // `pret` is looked at after each change of the world. From any other thread: the same,
     // holding the world only to look at `pret`. Never from an event.
-    void attendre(instant echeance, const std::function<bool()>& pret) override;
+    void attendre(instant echeance, condition_attente pret) override;
 
     // A program on a thread of its own, from `debut` on. Its body selects its own board.
     void lancer(instant debut, std::function<void()> corps);

@@ -66,6 +66,16 @@ sortie_processus lancer(const std::string& arguments) {
     return {contenu(sortie), contenu(erreur), WIFEXITED(brut) ? WEXITSTATUS(brut) : -1};
 }
 
+// The same, with the standard output and error in one file, as `>fichier 2>&1` puts them.
+std::string lancer_fusionne(const std::string& arguments) {
+    std::string nom = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(nom.begin(), nom.end(), '/', '_');
+    const std::string sorties = dossier() + "quento_" + nom + ".tout";
+    const std::string commande = "timeout 120 " QUENTO_EMULATEUR " " QUENTO_SIMULATION " " + arguments + " >" + sorties + " 2>&1";
+    [[maybe_unused]] const int brut = std::system(commande.c_str());
+    return contenu(sorties);
+}
+
 std::string repete(const std::string& texte, int fois) {
     std::string resultat;
     for (int i = 0; i < fois; ++i) {
@@ -82,6 +92,16 @@ TEST(executable_test, sans_option_une_installation_saine) {
     EXPECT_EQ(r.sortie, ligne_saine);
     EXPECT_EQ(r.erreur, "");
     EXPECT_EQ(r.statut, 0);
+}
+
+// Both streams are buffered: each must still be flushed before the other prints, and nothing of
+// a long run may stay behind in a buffer.
+TEST(executable_test, sortie_et_erreur_dans_un_fichier_gardent_l_ordre_et_tout_leur_texte) {
+    EXPECT_EQ(lancer_fusionne("--retard 5min"), repete(probleme, 3) + ligne_saine);
+    EXPECT_EQ(lancer_fusionne("--sans-pair --tentatives 2000 --duree 30j"), repete(probleme, 2000));
+    const auto r = lancer("--sans-pair --tentatives 2000 --duree 30j");
+    EXPECT_EQ(r.erreur, repete(probleme, 2000));
+    EXPECT_EQ(r.statut, 3);
 }
 
 struct cas_options {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "board/simulee/carte_simulee.h"
 #include "board/simulee/ordonnanceur_simple.h"
@@ -174,6 +175,60 @@ TEST_F(module_emule_test, un_pair_qui_s_annonce_pendant_le_scan_est_entendu_une_
     const instant fin_redemarrage = pair.carte.maintenant() + 16 * octet + millisecondes(1000);
     EXPECT_EQ(central.lu_jusqu_a(fin_redemarrage + millisecondes(30) + 20 * octet - 1), "001EC0A1B2C3,0,-0A\r");
     EXPECT_EQ(central.lu_dans(secondes(5)), "\n");
+}
+
+// The module's bytes reach the board one after the other, each at its own instant, whether the
+// program waits for each in a read or sleeps in a pause and finds them at its end: a pause must
+// not find a byte that is not yet in, nor a read get one early.
+TEST_F(module_emule_test, chaque_octet_arrive_a_son_instant_qu_on_lise_ou_qu_on_dorme) {
+    const auto preparer = [](poste& p) {
+        p.carte.digital_write(reveil, 1);
+        p.lu_dans(millisecondes(10));
+        p.envoyer("zz\rzz\rzz\r");  // three refusals, 15 bytes queued on the line
+    };
+    struct arrivee {
+        char octet;
+        instant quand;
+        bool operator==(const arrivee&) const = default;
+    };
+
+    ordonnanceur_simple ordo_lecteur;
+    radio_emulee radio_lecteur{ordo_lecteur};
+    poste lecteur(ordo_lecteur, radio_lecteur, "lecteur", "001EC0000001", -50);
+    preparer(lecteur);
+    const instant envoi = lecteur.carte.maintenant();
+    std::vector<arrivee> une_par_une;
+    for (int i = 0; i < 15; ++i) {
+        const int c = lecteur.carte.serial_getchar(lecteur.serie);
+        une_par_une.push_back({static_cast<char>(c), lecteur.carte.maintenant() - envoi});
+    }
+    EXPECT_EQ(lecteur.carte.serial_getchar(lecteur.serie), -1);
+
+    for (const unsigned pause_ms : {0u, 1u, 2u}) {
+        ordonnanceur_simple ordo_dormeur;
+        radio_emulee radio_dormeur{ordo_dormeur};
+        poste dormeur(ordo_dormeur, radio_dormeur, "dormeur", "001EC0000001", -50);
+        preparer(dormeur);
+        dormeur.carte.pause(pause_ms);
+        const instant reveil_a = millisecondes(pause_ms);
+        std::size_t arrives = 0;
+        while (arrives < une_par_une.size() && une_par_une[arrives].quand <= reveil_a) {
+            ++arrives;
+        }
+        EXPECT_EQ(dormeur.carte.octets_en_attente(), arrives) << pause_ms << " ms";
+        std::vector<arrivee> apres_la_pause;
+        for (int i = 0; i < 15; ++i) {
+            const int c = dormeur.carte.serial_getchar(dormeur.serie);
+            apres_la_pause.push_back({static_cast<char>(c), dormeur.carte.maintenant() - envoi});
+        }
+        std::vector<arrivee> attendu = une_par_une;
+        for (std::size_t i = 0; i < arrives; ++i) {
+            attendu[i].quand = reveil_a;  // in already: read at once
+        }
+        EXPECT_EQ(apres_la_pause, attendu) << pause_ms << " ms";
+    }
+    EXPECT_EQ(une_par_une.front().octet, 'E');
+    EXPECT_EQ(une_par_une.back().quand - une_par_une.front().quand, 14 * octet);  // back to back
 }
 
 }  // namespace
