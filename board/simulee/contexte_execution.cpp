@@ -47,9 +47,10 @@ void quento_basculer(void** quittee, void* rejointe);
 void quento_basculer_lancer(void** quittee, void (*lancer)(void*), void* argument);
 }
 
-// The registers each convention keeps across a call: rbx, rbp, r12-r15 on x86-64; x19-x30 and the
-// low halves of v8-v15 on AArch64; r4-r11, lr and, with VFP, d8-d15 on 32-bit ARM (r12 goes along
-// to keep the stack aligned to 8 bytes). lancer is called with the stack aligned as at any call.
+// The registers each convention keeps across a call, and the return address: rbx, rbp, r12-r15 on
+// x86-64 (the call pushed the address); x19-x29, the low halves of v8-v15 and x30 on AArch64;
+// r4-r11, with VFP d8-d15, and lr on 32-bit ARM, where r12 goes along to keep the stack aligned to
+// 8 bytes. lancer is called with the stack aligned as at any call.
 #if defined(__x86_64__)
 #define QUENTO_GARDER "pushq %rbp\n pushq %rbx\n pushq %r12\n pushq %r13\n pushq %r14\n pushq %r15\n movq %rsp, (%rdi)\n"
 #define QUENTO_REPRENDRE "popq %r15\n popq %r14\n popq %r13\n popq %r12\n popq %rbx\n popq %rbp\n ret\n"
