@@ -3,6 +3,18 @@
 // the next; a jump costs a few dozen instructions, with no system call and no thread switch.
 #pragma once
 
+// Where the calling convention is known here (64-bit x86, 64-bit and 32-bit ARM, on ELF), a jump
+// is a switch of our own that saves only what the caller expects back. Elsewhere, or where the
+// return addresses are checked against a shadow stack (x86 CET, ARM GCS), which the switch would
+// upset, it is glibc's _setjmp and _longjmp. Building with -DQUENTO_CONTEXTE_PORTABLE asks for the
+// latter everywhere, to test it.
+#if !defined(QUENTO_CONTEXTE_PORTABLE) && defined(__ELF__) && !defined(__ILP32__) &&              \
+    ((defined(__x86_64__) && !(defined(__CET__) && (__CET__ & 2))) ||                              \
+     (defined(__aarch64__) && !defined(__ARM_FEATURE_GCS_DEFAULT)) ||                              \
+     (defined(__arm__) && (defined(__thumb2__) || !defined(__thumb__))))
+#define QUENTO_BASCULE_DIRECTE 1
+#endif
+
 #include <csetjmp>
 #include <cstddef>
 #include <ucontext.h>
@@ -32,6 +44,7 @@ public:
 
 private:
     static void depart();
+    [[noreturn]] static void lancer(void* neuf);
     static void sauter(contexte_execution& de, contexte_execution& vers, bool pour_toujours);
     void arriver();
 
@@ -39,7 +52,11 @@ private:
     void* argument_ = nullptr;
     bool demarre_ = true;  // the thread's own context is running already
     ucontext_t depart_{};  // the first jump: the entry on the fresh stack
+#if defined(QUENTO_BASCULE_DIRECTE)
+    void* pile_ = nullptr;  // its stack pointer when it stopped: its registers are saved just there
+#else
     std::jmp_buf registres_{};
+#endif
 
     // The stack: a guard page at its low end, which stops an overflow with a fault instead of
     // letting it write over a neighbour.
