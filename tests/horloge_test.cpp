@@ -1,5 +1,6 @@
 // The clock chip: date text to registers, registers to French date text, and the bit helper.
 #include <array>
+#include <cstdint>
 #include <ctime>
 
 #include "banc.h"
@@ -88,8 +89,13 @@ TEST_F(horloge_test, les_champs_numeriques_s_ecrivent_en_bcd) {
 }
 
 TEST_F(horloge_test, tout_texte_de_ctime_s_ecrit_tel_quel) {
-    // A walk through a century, with a stride that visits every field's values.
-    for (std::time_t t = 946684800; t < 4102444800; t += 86400 * 37 + 3600 * 5 + 60 * 7 + 11) {
+    // A walk through a century, with a stride that visits every field's values; with a 32-bit
+    // time_t (armhf), as far as it goes.
+    for (std::int64_t seconde = 946684800; seconde < 4102444800; seconde += 86400 * 37 + 3600 * 5 + 60 * 7 + 11) {
+        const auto t = static_cast<std::time_t>(seconde);
+        if (static_cast<std::int64_t>(t) != seconde) {
+            break;
+        }
         std::tm champs{};
         gmtime_r(&t, &champs);
         const auto bcd = [](int v) { return static_cast<std::uint8_t>((v / 10) * 16 + v % 10); };
