@@ -217,6 +217,16 @@ TEST_F(central_test, l_heure_du_systeme_suit_le_fuseau_horaire) {
     EXPECT_EQ(horloge->contenu()[2], 0x16);
 }
 
+// A 32-bit board counts time in 64 bits too: past January 2038 the date and the clock chip stay
+// right instead of going back to 1901.
+TEST_F(central_test, apres_janvier_2038_la_date_et_l_horloge_restent_justes) {
+    carte.regler_heure_depart(2208988800);  // Sun Jan  1 00:00:00 2040 UTC
+    pair_scripte pair(carte);
+    boucle_tentatives();
+    EXPECT_EQ(temp, "Sun Jan  1 00:00:00 2040\n");
+    EXPECT_EQ(horloge->contenu()[6], 0x40);
+}
+
 // --- Connection problems ---
 
 TEST_F(central_test, chaque_probleme_de_connexion_recommence_toute_la_tentative) {
