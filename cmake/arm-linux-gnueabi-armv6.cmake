@@ -8,8 +8,8 @@ set(quento_triplet arm-linux-gnueabi)
 set(quento_qemu_nom qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/croisee_debian.cmake)
 
-set(CMAKE_C_FLAGS_INIT "${CMAKE_C_FLAGS_INIT} -march=armv6kz -mfpu=vfp -mfloat-abi=softfp")
-set(CMAKE_CXX_FLAGS_INIT "${CMAKE_CXX_FLAGS_INIT} -march=armv6kz -mfpu=vfp -mfloat-abi=softfp")
+set(CMAKE_C_FLAGS_INIT "-march=armv6kz -mfpu=vfp -mfloat-abi=softfp")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv6kz -mfpu=vfp -mfloat-abi=softfp")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # What is built runs in the emulator as the Pi 1's processor would run it.
