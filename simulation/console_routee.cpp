@@ -14,14 +14,6 @@ console_routee::~console_routee() {
     std::cerr.rdbuf(erreur_.origine());
 }
 
-std::streambuf::int_type console_routee::aiguillage::overflow(int_type c) {
-    if (traits_type::eq_int_type(c, traits_type::eof())) {
-        return traits_type::not_eof(c);
-    }
-    const char octet = traits_type::to_char_type(c);
-    return xsputn(&octet, 1) == 1 ? c : traits_type::eof();
-}
-
 std::streamsize console_routee::aiguillage::xsputn(const char* s, std::streamsize n) {
     if (console_carte* console = console_courante(); console != nullptr) {
         console->ecrire(canal_, std::string_view(s, static_cast<std::size_t>(n)));

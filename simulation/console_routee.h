@@ -7,6 +7,7 @@
 #include <streambuf>
 
 #include "simulation/console_carte.h"
+#include "simulation/flux_sans_tampon.h"
 
 class console_routee {
 public:
@@ -20,13 +21,12 @@ public:
     std::streambuf* erreur_d_origine() const { return erreur_.origine(); }
 
 private:
-    class aiguillage final : public std::streambuf {
+    class aiguillage final : public flux_sans_tampon {
     public:
         aiguillage(canal_console canal, std::streambuf* origine) : canal_(canal), origine_(origine) {}
         std::streambuf* origine() const { return origine_; }
 
     protected:
-        int_type overflow(int_type c) override;
         std::streamsize xsputn(const char* s, std::streamsize n) override;
         int sync() override;
 

@@ -26,14 +26,6 @@ void sorties_liees::flux::vider() {
     }
 }
 
-std::streambuf::int_type sorties_liees::flux::overflow(int_type c) {
-    if (traits_type::eq_int_type(c, traits_type::eof())) {
-        return traits_type::not_eof(c);
-    }
-    const char octet = traits_type::to_char_type(c);
-    return xsputn(&octet, 1) == 1 ? c : traits_type::eof();
-}
-
 std::streamsize sorties_liees::flux::xsputn(const char* s, std::streamsize n) {
     autre_.vider();
     en_attente_ = true;

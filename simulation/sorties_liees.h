@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <streambuf>
 
+#include "simulation/flux_sans_tampon.h"
+
 class sorties_liees {
 public:
     sorties_liees();  // over stdout and stderr; set before anything is printed on them
@@ -20,13 +22,12 @@ public:
     std::streambuf* erreur() { return &erreur_; }
 
 private:
-    class flux final : public std::streambuf {
+    class flux final : public flux_sans_tampon {
     public:
         flux(std::FILE* fichier, flux& autre) : fichier_(fichier), autre_(autre) {}
         void vider();
 
     protected:
-        int_type overflow(int_type c) override;
         std::streamsize xsputn(const char* s, std::streamsize n) override;
 
     private:

@@ -96,7 +96,8 @@ private:
         int adresse = -1;  // I2C only
     };
 
-    // Whether anybody reads the journal: if not, nothing is written in it.
+    // Whether anybody reads the journal: if not, nothing is written in it. The entries that carry
+    // a text ask first, so as not to make the text at all.
     bool journal_lu() const { return conserver_ || observateur_ != nullptr; }
     void noter(entree_journal entree);
     int nouvelle_poignee(poignee_ouverte quoi);
