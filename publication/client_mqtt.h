@@ -1,0 +1,55 @@
+// One connection to the broker through libmosquitto: the library's handle owned once, its
+// callbacks turned into plain state that the publisher's loop reads.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "publication/configuration.h"
+
+struct mosquitto;
+
+class client_mqtt {
+public:
+    client_mqtt() = default;
+    client_mqtt(const client_mqtt&) = delete;
+    client_mqtt& operator=(const client_mqtt&) = delete;
+    ~client_mqtt();
+
+    // The handle, the will ("offline", retained), the identification and TLS. False with
+    // `erreur` set if the library refuses a setting (a CA file it cannot read, say).
+    bool preparer(const configuration_publication& configuration, std::string& erreur);
+
+    // A TCP (and TLS) connection started: false with `erreur` set when the broker cannot be
+    // reached. The broker's answer (CONNACK) comes later, through servir().
+    bool connecter(std::string& erreur);
+
+    // Publishes at QoS 1; the message id is kept until the broker's PUBACK.
+    bool publier(const std::string& sujet, const std::string& contenu, bool retenu);
+
+    // Reads and writes what the socket allows, waiting at most `attente_ms` for it; keeps the
+    // connection alive.
+    void servir(int attente_ms);
+    void deconnecter();
+
+    bool connecte() const { return connecte_; }
+    // The broker's last CONNACK code since connecter(), -1 before it answers.
+    int code_connexion() const { return code_connexion_; }
+    bool perdu() const { return perdu_; }
+    bool tout_accuse() const { return en_attente_.empty(); }
+    int socket() const;
+    bool veut_ecrire() const;
+
+private:
+    static void sur_connexion(mosquitto*, void* moi, int code);
+    static void sur_deconnexion(mosquitto*, void* moi, int code);
+    static void sur_publication(mosquitto*, void* moi, int identifiant);
+
+    mosquitto* mosq_ = nullptr;
+    std::string hote_;
+    int port_ = 0;
+    bool connecte_ = false;
+    bool perdu_ = false;
+    int code_connexion_ = -1;
+    std::set<int> en_attente_;
+};

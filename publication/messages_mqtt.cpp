@@ -1,0 +1,225 @@
+#include "publication/messages_mqtt.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `octets`, 0 if it is not one.
+std::size_t sequence_utf8(std::string_view octets) {
+    const auto premier = static_cast<unsigned char>(octets[0]);
+    std::size_t longueur = 0;
+    unsigned minimum = 0;
+    unsigned valeur = 0;
+    if (premier >= 0xC2 && premier <= 0xDF) {
+        longueur = 2, minimum = 0x80, valeur = premier & 0x1Fu;
+    } else if (premier >= 0xE0 && premier <= 0xEF) {
+        longueur = 3, minimum = 0x800, valeur = premier & 0x0Fu;
+    } else if (premier >= 0xF0 && premier <= 0xF4) {
+        longueur = 4, minimum = 0x10000, valeur = premier & 0x07u;
+    } else {
+        return 0;
+    }
+    if (octets.size() < longueur) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < longueur; ++i) {
+        const auto suite = static_cast<unsigned char>(octets[i]);
+        if ((suite & 0xC0u) != 0x80u) {
+            return 0;
+        }
+        valeur = (valeur << 6) | (suite & 0x3Fu);
+    }
+    const bool substitut = valeur >= 0xD800 && valeur <= 0xDFFF;
+    return valeur >= minimum && valeur <= 0x10FFFF && !substitut ? longueur : 0;
+}
+
+std::string echappe(unsigned valeur) {
+    char texte[8];
+    std::snprintf(texte, sizeof texte, "\\u%04x", valeur);
+    return texte;
+}
+
+std::string nombre_json(double valeur) {
+    char texte[32];
+    const auto resultat = std::to_chars(texte, texte + sizeof texte, valeur);
+    return std::string(texte, resultat.ptr);
+}
+
+class objet_json {
+public:
+    objet_json& texte(std::string_view nom, std::string_view valeur) {
+        return brut(nom, chaine_json(valeur));
+    }
+    objet_json& brut(std::string_view nom, std::string_view valeur) {
+        texte_ += texte_.empty() ? "{" : ",";
+        texte_ += chaine_json(nom);
+        texte_ += ':';
+        texte_ += valeur;
+        return *this;
+    }
+    std::string fin() const { return texte_.empty() ? "{}" : texte_ + "}"; }
+
+private:
+    std::string texte_;
+};
+
+std::string temperature_json(const execution& run) {
+    return run.temperature ? nombre_json(*run.temperature) : "null";
+}
+
+std::string signal_json(const execution& run) {
+    return run.signal ? std::to_string(*run.signal) : "null";
+}
+
+}  // namespace
+
+std::string sujet(const configuration_publication& configuration, std::string_view nom) {
+    return configuration.prefixe + "/" + std::string(nom);
+}
+
+std::string chaine_json(std::string_view octets) {
+    std::string texte = "\"";
+    while (!octets.empty()) {
+        const auto octet = static_cast<unsigned char>(octets[0]);
+        std::size_t pris = 1;
+        if (octet == '"' || octet == '\\') {
+            texte += '\\';
+            texte += static_cast<char>(octet);
+        } else if (octet == '\n') {
+            texte += "\\n";
+        } else if (octet == '\t') {
+            texte += "\\t";
+        } else if (octet == '\r') {
+            texte += "\\r";
+        } else if (octet < 0x20 || octet == 0x7F) {
+            texte += echappe(octet);
+        } else if (octet < 0x80) {
+            texte += static_cast<char>(octet);
+        } else if (const std::size_t longueur = sequence_utf8(octets); longueur > 0) {
+            texte.append(octets.substr(0, longueur));
+            pris = longueur;
+        } else {
+            texte += echappe(octet);
+        }
+        octets.remove_prefix(pris);
+    }
+    return texte + "\"";
+}
+
+std::string date_iso(long long instant_us) {
+    // Floor division: a time before 1970 keeps its second right.
+    long long secondes = instant_us / 1000000;
+    if (instant_us % 1000000 < 0) {
+        --secondes;
+    }
+    const std::time_t instant = static_cast<std::time_t>(secondes);
+    std::tm local{};
+    localtime_r(&instant, &local);
+    char texte[40];
+    std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%S", &local);
+    const long decalage = local.tm_gmtoff / 60;
+    const long absolu = decalage < 0 ? -decalage : decalage;
+    char zone[48];
+    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", decalage < 0 ? '-' : '+', absolu / 60, absolu % 60);
+    return std::string(texte) + zone;
+}
+
+std::string contenu_etat(const execution& lecture) {
+    return objet_json{}
+        .texte("date", date_iso(lecture.instant_us))
+        .brut("temperature", temperature_json(lecture))
+        .texte("charge", lecture.charge)
+        .brut("signal", signal_json(lecture))
+        .texte("adresse", lecture.adresse)
+        .fin();
+}
+
+std::string contenu_execution(const execution& run) {
+    return objet_json{}
+        .texte("date", date_iso(run.instant_us))
+        .texte("resultat", nom_resultat(run.resultat))
+        .brut("problemes_connexion", std::to_string(run.problemes_connexion))
+        .texte("charge", run.charge)
+        .brut("temperature", temperature_json(run))
+        .brut("signal", signal_json(run))
+        .texte("adresse", run.adresse)
+        .texte("message", run.message)
+        .fin();
+}
+
+std::vector<message_mqtt> messages_execution(const configuration_publication& configuration,
+                                             const execution& run) {
+    std::vector<message_mqtt> messages;
+    messages.push_back({sujet(configuration, sujets::execution), contenu_execution(run), true});
+    if (run.resultat == resultat_execution::lecture) {
+        messages.push_back({sujet(configuration, sujets::etat), contenu_etat(run), true});
+    }
+    return messages;
+}
+
+namespace {
+
+// One entity of the device, as Home Assistant's MQTT sensor takes it.
+struct entite {
+    std::string_view nom_objet;       // the discovery topic's object id, after the device's id
+    std::string_view nom;             // shown in Home Assistant beside the device's name
+    std::string_view sujet;           // the topic its value is read from
+    std::string_view gabarit;         // value_template
+    std::string_view classe;          // device_class
+    std::string_view unite;           // unit_of_measurement, "" for none
+    std::string_view categorie;       // entity_category, "" for a primary entity
+};
+
+constexpr entite entites[] = {
+    {"temperature", "Température", sujets::etat, "{{ value_json.temperature }}", "temperature", "°C", ""},
+    {"signal", "Signal", sujets::etat, "{{ value_json.signal }}", "signal_strength", "dB", "diagnostic"},
+    {"resultat", "Dernier résultat", sujets::execution, "{{ value_json.resultat }}", "enum", "", "diagnostic"},
+};
+
+// The device's name: the prefix's last level, the board's hostname by default.
+std::string nom_appareil(std::string_view prefixe) {
+    return std::string(prefixe.substr(prefixe.rfind('/') + 1));
+}
+
+}  // namespace
+
+std::vector<message_mqtt> messages_decouverte(const configuration_publication& configuration,
+                                              std::string_view version) {
+    const std::string appareil = objet_json{}
+                                     .brut("identifiers", "[" + chaine_json(configuration.identifiant) + "]")
+                                     .texte("name", "Quento " + nom_appareil(configuration.prefixe))
+                                     .texte("manufacturer", "Quento")
+                                     .texte("model", "Nœud central")
+                                     .texte("sw_version", version)
+                                     .fin();
+    std::vector<message_mqtt> messages;
+    for (const entite& e : entites) {
+        const std::string unique = configuration.identifiant + "_" + std::string(e.nom_objet);
+        objet_json config;
+        config.texte("name", e.nom)
+            .texte("unique_id", unique)
+            .texte("state_topic", sujet(configuration, e.sujet))
+            .texte("value_template", e.gabarit)
+            .texte("device_class", e.classe);
+        if (!e.unite.empty()) {
+            config.texte("unit_of_measurement", e.unite).texte("state_class", "measurement");
+        } else {
+            // An enum sensor lists its states; the run's details ride along as attributes.
+            config.brut("options", "[\"lecture\",\"échec\",\"interrompue\"]")
+                .texte("json_attributes_topic", sujet(configuration, e.sujet));
+        }
+        if (!e.categorie.empty()) {
+            config.texte("entity_category", e.categorie);
+        }
+        config.texte("availability_topic", sujet(configuration, sujets::disponibilite))
+            .texte("payload_available", en_ligne)
+            .texte("payload_not_available", hors_ligne)
+            .brut("qos", "1")
+            .brut("device", appareil);
+        messages.push_back({configuration.prefixe_decouverte + "/sensor/" + unique + "/config",
+                            config.fin(), true});
+    }
+    return messages;
+}

@@ -1,0 +1,52 @@
+// What the publisher sends: the topics under the board's prefix, the JSON of a run and of the
+// last reading, and the Home Assistant discovery messages that make one device of them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "publication/configuration.h"
+#include "releves/execution.h"
+
+// The topics under the prefix, once.
+namespace sujets {
+inline constexpr std::string_view etat = "etat";                  // the last reading, retained
+inline constexpr std::string_view execution = "execution";        // each run, retained: the last outcome
+inline constexpr std::string_view disponibilite = "disponibilite";  // online / offline (the will)
+}  // namespace sujets
+
+// Availability as Home Assistant reads it by default.
+inline constexpr std::string_view en_ligne = "online";
+inline constexpr std::string_view hors_ligne = "offline";
+
+struct message_mqtt {
+    std::string sujet;
+    std::string contenu;
+    bool retenu = true;
+};
+
+std::string sujet(const configuration_publication& configuration, std::string_view nom);
+
+// A JSON string of any bytes: valid UTF-8 is kept, every other byte becomes \u00XX (its Latin-1
+// reading), so that a silent peer's 0xFF bytes stay visible and the JSON stays valid.
+std::string chaine_json(std::string_view octets);
+
+// A time in ISO 8601 with the local offset (2026-03-29T03:15:02+02:00); `instant_us` in µs
+// since the epoch.
+std::string date_iso(long long instant_us);
+
+// {"date":…,"temperature":…,"charge":…,"signal":…,"adresse":…}: a reading's state.
+std::string contenu_etat(const execution& lecture);
+
+// {"date":…,"resultat":…,"problemes_connexion":…,"charge":…,"temperature":…,"signal":…,
+//  "adresse":…,"message":…}: the names of quento-releves --json.
+std::string contenu_execution(const execution& run);
+
+// The messages of one run, in the order they are sent: the run, then the state if it is a reading.
+std::vector<message_mqtt> messages_execution(const configuration_publication& configuration,
+                                             const execution& run);
+
+// The retained discovery messages: temperature, signal figure and last outcome, one device.
+std::vector<message_mqtt> messages_decouverte(const configuration_publication& configuration,
+                                              std::string_view version);

@@ -1,0 +1,47 @@
+// journalctl as a child: the journal is read through the tool its files are made for, never by
+// hand. The child's standard output comes back on a pipe; the child is ended and reaped when
+// its owner goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "board/linux/descripteur.h"
+
+// Where the runs are read: the package's journald namespace, or a store copied from a board.
+struct source_journal {
+    std::string fichier;     // --fichier: one journal file
+    std::string repertoire;  // --repertoire: a directory of journal files
+};
+
+// journalctl's arguments: export output after `curseur` (from the start when empty), following
+// new entries when `suivre`.
+std::vector<std::string> arguments_journalctl(const source_journal& source, const std::string& curseur,
+                                              bool suivre);
+
+class processus_journal {
+public:
+    processus_journal() = default;
+    processus_journal(const processus_journal&) = delete;
+    processus_journal& operator=(const processus_journal&) = delete;
+    processus_journal(processus_journal&& autre) noexcept;
+    processus_journal& operator=(processus_journal&& autre) noexcept;
+    ~processus_journal();
+
+    // Starts the program of `arguments[0]`, found in PATH. False with errno set if it cannot.
+    bool lancer(const std::vector<std::string>& arguments);
+
+    int sortie() const { return sortie_.valeur(); }
+    // Reads what is there; 0 at the end of the child's output, -1 with errno set.
+    ssize_t lire(char* tampon, std::size_t taille);
+    // Waits for the child's end: its exit status, or 128 + the signal that ended it.
+    int attendre();
+    // Ends the child (SIGTERM) and reaps it.
+    void terminer();
+
+private:
+    pid_t pid_ = -1;
+    descripteur sortie_;
+};
