@@ -37,6 +37,7 @@ struct execution {
     std::string fin_service;        // systemd's $SERVICE_RESULT at the end (success, timeout…), empty without end marker
     bool fin_vue = false;           // the end marker was read
     std::string curseur;            // __CURSOR of the run's last entry read
+    std::int64_t fin_us = 0;        // __REALTIME_TIMESTAMP of that entry
 };
 
 // The text of the result column: lecture, échec, interrompue.

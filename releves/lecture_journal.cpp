@@ -290,6 +290,7 @@ void lecteur_executions::prendre(const entree& e) {
     }
     ++rang_;
     run->curseur = std::string(e.curseur);
+    run->fin_us = *temps;
 
     const std::string_view message = e.message;
     bool reconnue = true;

@@ -16,6 +16,9 @@ struct entree_export {
     std::string demarrage = "0b0f0e0d0c0b0a090807060504030201";
     std::string unite = "quento-centrale.service";
     std::string coupure;  // _LINE_BREAK, when the line did not end with a line feed
+    std::string commande = "quento-centrale";  // _COMM: echo for the unit's end marker
+    int pid = 1234;
+    int uid = 61234;  // a dynamic user
 };
 
 // A field as the export format writes it: NAME=value, or NAME, its length and its bytes when the
@@ -80,9 +83,26 @@ inline std::string texte_export(const entree_export& e, bool avec_curseur = true
     texte += champ_export("__REALTIME_TIMESTAMP", std::to_string(e.instant_us), false);
     texte += champ_export("__MONOTONIC_TIMESTAMP", std::to_string(e.numero * 1000 + 1), false);
     texte += champ_export("_BOOT_ID", e.demarrage, false);
+    // The fields journald adds to a line of a service's standard output, as it writes them.
     texte += champ_export("_TRANSPORT", "stdout", false);
     texte += champ_export("PRIORITY", "6", false);
-    texte += champ_export("SYSLOG_IDENTIFIER", "quento-centrale", false);
+    texte += champ_export("SYSLOG_FACILITY", "3", false);
+    texte += champ_export("SYSLOG_IDENTIFIER", e.commande, false);
+    texte += champ_export("_PID", std::to_string(e.pid), false);
+    texte += champ_export("_UID", std::to_string(e.uid), false);
+    texte += champ_export("_GID", std::to_string(e.uid), false);
+    texte += champ_export("_COMM", e.commande, false);
+    texte += champ_export("_EXE", e.commande == "echo" ? "/usr/bin/echo" : "/usr/bin/quento-centrale", false);
+    texte += champ_export("_CMDLINE", e.commande == "echo" ? "/bin/echo fin_execution" : "/usr/bin/quento-centrale",
+                          false);
+    texte += champ_export("_CAP_EFFECTIVE", "0", false);
+    texte += champ_export("_SELINUX_CONTEXT", "unconfined\n", false);
+    texte += champ_export("_SYSTEMD_CGROUP", "/system.slice/quento-centrale.service", false);
+    texte += champ_export("_SYSTEMD_SLICE", "system.slice", false);
+    texte += champ_export("_MACHINE_ID", "a1b2c3d4e5f60718293a4b5c6d7e8f90", false);
+    texte += champ_export("_HOSTNAME", "centrale", false);
+    texte += champ_export("_NAMESPACE", "quento", false);
+    texte += champ_export("_STREAM_ID", e.invocation.empty() ? "0" : e.invocation.substr(0, 16) + e.commande.substr(0, 4), false);
     if (!e.unite.empty()) {
         texte += champ_export("_SYSTEMD_UNIT", e.unite, false);
     }
