@@ -186,7 +186,7 @@ void ecrire_tableau(const std::vector<execution>& runs, std::int64_t maintenant_
             nom_resultat(run.resultat),
             std::to_string(run.problemes_connexion),
             texte_echappe(run.charge),
-            run.temperature ? une_decimale(*run.temperature) : std::string(),
+            run.temperature ? nombre_court(*run.temperature) : std::string(),
             run.signal ? std::to_string(*run.signal) : std::string(),
             texte_echappe(run.adresse),
             texte_echappe(run.message),

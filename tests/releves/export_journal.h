@@ -96,7 +96,6 @@ inline std::string texte_export(const entree_export& e, bool avec_curseur = true
     texte += champ_export("_CMDLINE", e.commande == "echo" ? "/bin/echo fin_execution" : "/usr/bin/quento-centrale",
                           false);
     texte += champ_export("_CAP_EFFECTIVE", "0", false);
-    texte += champ_export("_SELINUX_CONTEXT", "unconfined\n", false);
     texte += champ_export("_SYSTEMD_CGROUP", "/system.slice/quento-centrale.service", false);
     texte += champ_export("_SYSTEMD_SLICE", "system.slice", false);
     texte += champ_export("_MACHINE_ID", "a1b2c3d4e5f60718293a4b5c6d7e8f90", false);
