@@ -75,6 +75,7 @@ bool client_mqtt::connecter(std::string& erreur) {
     connecte_ = false;
     perdu_ = false;
     code_connexion_ = -1;
+    raison_.clear();
     const int code = mosquitto_connect(mosq_, hote_.c_str(), port_, delais::garde_vie);
     if (code != MOSQ_ERR_SUCCESS) {
         erreur = texte_erreur(code);
@@ -105,6 +106,7 @@ void client_mqtt::servir(int attente_ms) {
     const int code = mosquitto_loop(mosq_, attente_ms, 1);
     if (code == MOSQ_ERR_NO_CONN || code == MOSQ_ERR_CONN_LOST || code == MOSQ_ERR_ERRNO ||
         code == MOSQ_ERR_PROTOCOL || code == MOSQ_ERR_TLS) {
+        raison_ = texte_erreur(code);
         connecte_ = false;
         perdu_ = true;
     }
@@ -121,6 +123,7 @@ void client_mqtt::sur_connexion(mosquitto*, void* moi, int code) {
     auto* client = static_cast<client_mqtt*>(moi);
     client->code_connexion_ = code;
     client->connecte_ = code == 0;
+    client->perdu_ = code != 0;
     // Messages the library keeps in flight are sent again on this connection; those given up
     // with the last one are not ours to count any more.
 }

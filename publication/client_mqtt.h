@@ -36,6 +36,8 @@ public:
     // The broker's last CONNACK code since connecter(), -1 before it answers.
     int code_connexion() const { return code_connexion_; }
     bool perdu() const { return perdu_; }
+    // " : <the library's reason>" for the last connection lost, "" if it gave none.
+    std::string raison_perte() const { return raison_.empty() ? "" : " : " + raison_; }
     bool tout_accuse() const { return en_attente_.empty(); }
     int socket() const;
     bool veut_ecrire() const;
@@ -51,5 +53,6 @@ private:
     bool connecte_ = false;
     bool perdu_ = false;
     int code_connexion_ = -1;
+    std::string raison_;
     std::set<int> en_attente_;
 };

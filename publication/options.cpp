@@ -79,10 +79,12 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
                 cible = &(o.*option.champ);
             }
         }
-        if (argument == "--fichier") {
-            cible = &o.source.fichier;
-        } else if (argument == "--repertoire") {
-            cible = &o.source.repertoire;
+        if (argument == "--fichier" || argument == "--repertoire") {
+            if (o.source.type != source_journal::genre::espace_de_noms) {
+                return erreur("« --fichier » et « --repertoire » : l'un ou l'autre");
+            }
+            o.source.type = argument == "--fichier" ? source_journal::genre::fichier : source_journal::genre::repertoire;
+            cible = &o.source.chemin;
         }
         if (cible == nullptr) {
             return erreur("option inconnue « " + arguments[i] + " »");
@@ -90,9 +92,6 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
         if (!prendre(*cible) || cible->empty()) {
             return erreur("l'option « " + argument + " » demande une valeur");
         }
-    }
-    if (!o.source.fichier.empty() && !o.source.repertoire.empty()) {
-        return erreur("« --fichier » et « --repertoire » : l'un ou l'autre");
     }
     return lecture;
 }

@@ -8,16 +8,9 @@
 #include <cerrno>
 #include <utility>
 
-std::vector<std::string> arguments_journalctl(const source_journal& source, const std::string& curseur,
-                                              bool suivre) {
-    std::vector<std::string> arguments = {"journalctl", "--no-pager", "--output=export"};
-    if (!source.fichier.empty()) {
-        arguments.push_back("--file=" + source.fichier);
-    } else if (!source.repertoire.empty()) {
-        arguments.push_back("--directory=" + source.repertoire);
-    } else {
-        arguments.push_back("--namespace=quento");
-    }
+std::vector<std::string> arguments_publication(const source_journal& source, const std::string& curseur,
+                                               bool suivre) {
+    std::vector<std::string> arguments = arguments_journalctl(source, std::nullopt, std::nullopt);
     if (!curseur.empty()) {
         arguments.push_back("--after-cursor=" + curseur);
     }

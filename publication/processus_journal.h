@@ -1,6 +1,6 @@
-// journalctl as a child: the journal is read through the tool its files are made for, never by
-// hand. The child's standard output comes back on a pipe; the child is ended and reaped when
-// its owner goes.
+// journalctl --follow as a child: its standard output comes back on a pipe that the publisher's
+// loop polls beside the broker's socket; the child is ended and reaped when its owner goes.
+// (What is read to its end, --une-fois, goes through quento-releves' lire_par_journalctl.)
 #pragma once
 
 #include <sys/types.h>
@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "board/linux/descripteur.h"
+#include "releves/journalctl.h"
 
-// Where the runs are read: the package's journald namespace, or a store copied from a board.
-struct source_journal {
-    std::string fichier;     // --fichier: one journal file
-    std::string repertoire;  // --repertoire: a directory of journal files
-};
-
-// journalctl's arguments: export output after `curseur` (from the start when empty), following
-// new entries when `suivre`.
-std::vector<std::string> arguments_journalctl(const source_journal& source, const std::string& curseur,
-                                              bool suivre);
+// quento-releves' arguments for the source, then the entries after `curseur` (from the start
+// when empty), following new ones when `suivre`.
+std::vector<std::string> arguments_publication(const source_journal& source, const std::string& curseur,
+                                               bool suivre);
 
 class processus_journal {
 public:

@@ -74,9 +74,7 @@ private:
 };
 
 bool travail::lancer(processus_journal& processus, const std::string& curseur, bool suivre) {
-    std::vector<std::string> arguments = arguments_journalctl(options_.source, curseur, suivre);
-    arguments.push_back("--output-fields=" + std::string(champs_utiles));
-    if (!processus.lancer(arguments)) {
+    if (!processus.lancer(arguments_publication(options_.source, curseur, suivre))) {
         dire(std::string(textes::journal_lancement) + std::strerror(errno));
         return false;
     }
@@ -93,25 +91,19 @@ void travail::prendre(lecteur_executions& lecteur, bool derniere_seulement) {
 }
 
 bool travail::lire_jusqu_a_la_fin(const std::string& curseur, bool derniere_seulement) {
-    processus_journal processus;
-    if (!lancer(processus, curseur, false)) {
+    lecteur_executions lecteur;
+    const lecture_journalctl lue = lire_par_journalctl(arguments_publication(options_.source, curseur, false), lecteur);
+    if (!lue.lance) {
+        dire(std::string(textes::journal_lancement) + std::strerror(lue.erreur_systeme));
         return false;
     }
-    lecteur_executions lecteur;
-    char tampon[taille_lecture];
-    for (;;) {
-        const ssize_t lus = processus.lire(tampon, sizeof tampon);
-        if (lus <= 0) {
-            break;
-        }
-        lecteur.lire(std::string_view(tampon, static_cast<std::size_t>(lus)));
-        prendre(lecteur, derniere_seulement);
-    }
-    lecteur.terminer();
     prendre(lecteur, derniere_seulement);
-    const int statut = processus.attendre();
-    if (statut != 0) {
-        dire(std::string(textes::journal_fini) + std::to_string(statut));
+    if (lue.statut != 0) {
+        std::string erreurs = lue.erreurs;
+        while (!erreurs.empty() && erreurs.back() == '\n') {
+            erreurs.pop_back();
+        }
+        dire(std::string(textes::journal_fini) + std::to_string(lue.statut) + (erreurs.empty() ? "" : " : " + erreurs));
         return false;
     }
     return true;
@@ -160,7 +152,7 @@ int travail::une_fois() {
     if (!client_.connecte()) {
         dire(client_.code_connexion() > 0
                  ? std::string(textes::refus_code) + std::to_string(client_.code_connexion())
-                 : std::string(textes::injoignable) + "(" + adresse() + ")");
+                 : std::string(textes::injoignable) + "(" + adresse() + ")" + client_.raison_perte());
         return statuts::courtier;
     }
     annoncer();
@@ -275,13 +267,13 @@ int travail::suivre() {
                 en_attente_reponse = false;
                 client_.deconnecter();
                 const int delai = attendre_avant(delai_refus, delais::refus_dernier);
-                dire(std::string(textes::refus) + " (prochain dans " + std::to_string(delai) + " s)");
+                dire(std::string(textes::refus) + std::string(textes::nouvel_essai) + std::to_string(delai) + " s");
             } else if (code > 0 || client_.perdu() || horloge::now() >= limite_reponse) {
                 en_attente_reponse = false;
                 client_.deconnecter();
                 if (!absence_dite) {
                     dire(code > 0 ? std::string(textes::refus_code) + std::to_string(code)
-                                  : std::string(textes::injoignable) + "(" + adresse() + ")");
+                                  : std::string(textes::injoignable) + "(" + adresse() + ")" + client_.raison_perte());
                     absence_dite = true;
                 }
                 attendre_avant(delai_absent, delais::absent_dernier);

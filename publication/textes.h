@@ -19,8 +19,8 @@ inline constexpr std::string_view introuvable = "configuration introuvable : ";
 inline constexpr std::string_view desactivee = "publication désactivée : « actif = non » dans ";
 inline constexpr std::string_view connecte = "connecté au courtier ";
 inline constexpr std::string_view injoignable = "courtier injoignable ";
-inline constexpr std::string_view refus =
-    "le courtier refuse l'utilisateur ou le mot de passe ; nouveaux essais de plus en plus espacés";
+inline constexpr std::string_view refus = "le courtier refuse l'utilisateur ou le mot de passe";
+inline constexpr std::string_view nouvel_essai = " ; nouvel essai dans ";
 inline constexpr std::string_view refus_code = "le courtier refuse la connexion, code ";
 inline constexpr std::string_view perdu = "connexion au courtier perdue ; nouveaux essais";
 inline constexpr std::string_view sans_accuse = "le courtier n'a pas accusé réception à temps";
