@@ -1,0 +1,162 @@
+// The topics and payloads: the JSON of a run and of a reading byte for byte, payload bytes that
+// are not text, times with their offset across a daylight-saving change, and discovery messages
+// that hold what Home Assistant requires of a sensor of a device.
+#include "publication/messages_mqtt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+configuration_publication configuration_essai() {
+    configuration_publication c;
+    c.actif = true;
+    c.hote = "h";
+    c.prefixe = "quento/cabane";
+    c.identifiant = "quento_cabane";
+    return c;
+}
+
+// 1 June 2026, 12:15:00 UTC.
+constexpr long long juin_us = 1780316100LL * 1000000;
+
+execution lecture_essai() {
+    execution e;
+    e.instant_us = juin_us;
+    e.resultat = resultat_execution::lecture;
+    e.charge = "21.5";
+    e.temperature = 21.5;
+    e.signal = -79;
+    e.adresse = "001EC0A1B2C3";
+    return e;
+}
+
+class en_zone : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+    }
+    void TearDown() override {
+        unsetenv("TZ");
+        tzset();
+    }
+};
+
+TEST_F(en_zone, lecture_etat_et_execution) {
+    const std::vector<message_mqtt> messages = messages_execution(configuration_essai(), lecture_essai());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].sujet, "quento/cabane/execution");
+    EXPECT_EQ(messages[0].contenu,
+              R"({"date":"2026-06-01T14:15:00+02:00","resultat":"lecture","problemes_connexion":0,"charge":"21.5",)"
+              R"("temperature":21.5,"signal":-79,"adresse":"001EC0A1B2C3","message":""})");
+    EXPECT_TRUE(messages[0].retenu);
+    EXPECT_EQ(messages[1].sujet, "quento/cabane/etat");
+    EXPECT_EQ(messages[1].contenu,
+              R"({"date":"2026-06-01T14:15:00+02:00","temperature":21.5,"charge":"21.5","signal":-79,"adresse":"001EC0A1B2C3"})");
+    EXPECT_TRUE(messages[1].retenu);
+}
+
+TEST_F(en_zone, echec_sans_etat) {
+    execution e;
+    e.instant_us = juin_us;
+    e.resultat = resultat_execution::echec;
+    e.problemes_connexion = 2;
+    e.message = "Impossible de démarer l'I2C";
+    const std::vector<message_mqtt> messages = messages_execution(configuration_essai(), e);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].contenu,
+              R"({"date":"2026-06-01T14:15:00+02:00","resultat":"échec","problemes_connexion":2,"charge":"",)"
+              R"("temperature":null,"signal":null,"adresse":"","message":"Impossible de démarer l'I2C"})");
+}
+
+struct cas_date {
+    const char* nom;
+    long long secondes;
+    const char* attendue;
+};
+
+// Paris: the offset changes on the last Sundays of March and October, at 01:00 UTC.
+const cas_date dates[] = {
+    {"hiver", 1767225600, "2026-01-01T01:00:00+01:00"},
+    {"avant_ete", 1774745999, "2026-03-29T01:59:59+01:00"},
+    {"ete", 1774746000, "2026-03-29T03:00:00+02:00"},
+    {"avant_hiver", 1792889999, "2026-10-25T02:59:59+02:00"},
+    {"retour_hiver", 1792890000, "2026-10-25T02:00:00+01:00"},
+    {"avant_1970", -1, "1970-01-01T00:59:59+01:00"},
+};
+
+class dates_iso : public en_zone, public testing::WithParamInterface<cas_date> {};
+
+TEST_P(dates_iso, avec_le_decalage) {
+    EXPECT_EQ(date_iso(GetParam().secondes * 1000000 + 250000), GetParam().attendue);
+}
+
+INSTANTIATE_TEST_SUITE_P(cas, dates_iso, testing::ValuesIn(dates),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+struct cas_json {
+    const char* nom;
+    std::string octets;
+    const char* attendu;
+};
+
+const cas_json chaines[] = {
+    {"texte", "21.5", R"("21.5")"},
+    {"guillemets", "a\"b\\c", R"("a\"b\\c")"},
+    {"controles", std::string("\t\n\r\x01\x7f", 5), R"("\t\n\r\u0001\u007f")"},
+    {"utf8", "Problèmes", R"("Problèmes")"},
+    {"pair_muet", "\xff\xff\xff\xff", R"("\u00ff\u00ff\u00ff\u00ff")"},
+    {"utf8_coupe", "\xc3", R"("\u00c3")"},
+    {"surlong", "\xc0\xaf", R"("\u00c0\u00af")"},
+    {"substitut", "\xed\xa0\x80", R"("\u00ed\u00a0\u0080")"},
+    {"zero", std::string("a\0b", 3), R"("a\u0000b")"},
+};
+
+class json : public testing::TestWithParam<cas_json> {};
+
+TEST_P(json, chaine_valide) { EXPECT_EQ(chaine_json(GetParam().octets), GetParam().attendu); }
+
+INSTANTIATE_TEST_SUITE_P(cas, json, testing::ValuesIn(chaines),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(decouverte, un_appareil_trois_capteurs) {
+    const std::vector<message_mqtt> messages = messages_decouverte(configuration_essai(), "0.1.0");
+    ASSERT_EQ(messages.size(), 3u);
+    const char* sujets_attendus[] = {
+        "homeassistant/sensor/quento_cabane_temperature/config",
+        "homeassistant/sensor/quento_cabane_signal/config",
+        "homeassistant/sensor/quento_cabane_resultat/config",
+    };
+    const std::string appareil =
+        R"("device":{"identifiers":["quento_cabane"],"name":"Quento cabane","manufacturer":"Quento","model":"Nœud central","sw_version":"0.1.0"})";
+    const std::string disponibilite =
+        R"("availability_topic":"quento/cabane/disponibilite","payload_available":"online","payload_not_available":"offline")";
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(messages[i].sujet, sujets_attendus[i]);
+        EXPECT_TRUE(messages[i].retenu);
+        // Home Assistant: one device by its identifiers, an entity by its unique_id, a state
+        // topic, and the availability of the board.
+        EXPECT_NE(messages[i].contenu.find(appareil), std::string::npos) << messages[i].contenu;
+        EXPECT_NE(messages[i].contenu.find(disponibilite), std::string::npos) << messages[i].contenu;
+    }
+    EXPECT_EQ(messages[0].contenu,
+              R"({"name":"Température","unique_id":"quento_cabane_temperature","state_topic":"quento/cabane/etat",)"
+              R"("value_template":"{{ value_json.temperature }}","device_class":"temperature","unit_of_measurement":"°C",)"
+              R"("state_class":"measurement",)" + disponibilite + R"(,"qos":1,)" + appareil + "}");
+    EXPECT_NE(messages[1].contenu.find(R"("device_class":"signal_strength","unit_of_measurement":"dB")"),
+              std::string::npos);
+    // An enum sensor lists every state its template can give.
+    EXPECT_NE(messages[2].contenu.find(R"("device_class":"enum","options":["lecture","échec","interrompue"])"),
+              std::string::npos);
+}
+
+TEST(decouverte, prefixe_de_decouverte) {
+    configuration_publication c = configuration_essai();
+    c.prefixe_decouverte = "ha/test";
+    EXPECT_EQ(messages_decouverte(c, "0.1.0")[0].sujet, "ha/test/sensor/quento_cabane_temperature/config");
+}
+
+}  // namespace
