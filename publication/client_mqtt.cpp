@@ -88,7 +88,11 @@ bool client_mqtt::publier(const std::string& sujet, const std::string& contenu, 
     int identifiant = 0;
     const int code = mosquitto_publish(mosq_, &identifiant, sujet.c_str(), static_cast<int>(contenu.size()),
                                        contenu.data(), qos, retenu);
-    if (code != MOSQ_ERR_SUCCESS) {
+    // A QoS 1 message stays in the library's queue when the socket fails under it: it goes at
+    // the next connection, and counts as unacknowledged until then.
+    const bool en_file = code == MOSQ_ERR_SUCCESS || code == MOSQ_ERR_NO_CONN || code == MOSQ_ERR_CONN_LOST ||
+                         code == MOSQ_ERR_ERRNO;
+    if (!en_file) {
         return false;
     }
     en_attente_.insert(identifiant);

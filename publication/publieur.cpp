@@ -57,6 +57,9 @@ private:
 
     // After every message of the run at the front has its PUBACK: the cursor past it.
     bool avancer();
+    // The front run's messages to the library; false if it refused one (nothing then counts as
+    // sent: the run goes again on the next connection).
+    bool envoyer();
     void annoncer();
 
     int une_fois();
@@ -70,7 +73,6 @@ private:
     std::deque<execution> file_;
     bool envoyee_ = false;   // the front run's messages are with the library
     std::string curseur_;    // the last one saved
-    int statut_ = statuts::succes;
 };
 
 bool travail::lancer(processus_journal& processus, const std::string& curseur, bool suivre) {
@@ -124,6 +126,18 @@ bool travail::avancer() {
     return true;
 }
 
+bool travail::envoyer() {
+    for (const message_mqtt& message : messages_execution(configuration_, file_.front())) {
+        if (!client_.publier(message.sujet, message.contenu, message.retenu)) {
+            dire(textes::publication_refusee);
+            client_.deconnecter();
+            return false;
+        }
+    }
+    envoyee_ = true;
+    return true;
+}
+
 void travail::annoncer() {
     for (const message_mqtt& message : messages_decouverte(configuration_, QUENTO_VERSION)) {
         client_.publier(message.sujet, message.contenu, message.retenu);
@@ -158,10 +172,9 @@ int travail::une_fois() {
     annoncer();
     while (!file_.empty() || envoyee_ || !client_.tout_accuse()) {
         if (!envoyee_ && !file_.empty()) {
-            for (const message_mqtt& message : messages_execution(configuration_, file_.front())) {
-                client_.publier(message.sujet, message.contenu, message.retenu);
+            if (!envoyer()) {
+                return statuts::courtier;
             }
-            envoyee_ = true;
             limite = horloge::now() + std::chrono::milliseconds(delais::une_fois_accuse_ms);
         }
         client_.servir(100);
@@ -229,7 +242,10 @@ int travail::suivre() {
                 attendre_avant(delai_absent, delais::absent_dernier);
             }
         }
-        pollfd attentes[2] = {{processus.sortie(), POLLIN, 0}, {client_.socket(), POLLIN, 0}};
+        // The broker's socket only while a connection is up or answering: a closed one is
+        // readable for ever, and would spin this loop until the next attempt.
+        const bool socket_utile = client_.connecte() || en_attente_reponse;
+        pollfd attentes[2] = {{processus.sortie(), POLLIN, 0}, {socket_utile ? client_.socket() : -1, POLLIN, 0}};
         if (client_.veut_ecrire()) {
             attentes[1].events |= POLLOUT;
         }
@@ -289,10 +305,7 @@ int travail::suivre() {
                 return statuts::journal;
             }
             if (!envoyee_ && !file_.empty()) {
-                for (const message_mqtt& message : messages_execution(configuration_, file_.front())) {
-                    client_.publier(message.sujet, message.contenu, message.retenu);
-                }
-                envoyee_ = true;
+                envoyer();
             }
         }
     }

@@ -23,6 +23,7 @@ inline constexpr std::string_view refus = "le courtier refuse l'utilisateur ou l
 inline constexpr std::string_view nouvel_essai = " ; nouvel essai dans ";
 inline constexpr std::string_view refus_code = "le courtier refuse la connexion, code ";
 inline constexpr std::string_view perdu = "connexion au courtier perdue ; nouveaux essais";
+inline constexpr std::string_view publication_refusee = "la bibliothèque MQTT refuse un message ; reconnexion";
 inline constexpr std::string_view sans_accuse = "le courtier n'a pas accusé réception à temps";
 inline constexpr std::string_view journal_fini = "journalctl a fini, statut ";
 inline constexpr std::string_view journal_lancement = "journalctl ne démarre pas : ";
