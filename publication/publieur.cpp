@@ -261,6 +261,9 @@ int travail::suivre() {
         }
         if (attentes[0].revents != 0) {
             const ssize_t lus = processus.lire(tampon.data(), tampon.size());
+            if (lus <= 0 && arret_demande) {
+                break;  // the stop reached journalctl first
+            }
             if (lus <= 0) {
                 dire(std::string(textes::journal_fini) + std::to_string(processus.attendre()));
                 return statuts::journal;
