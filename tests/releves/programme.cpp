@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,13 @@ protected:
 
     resultat_programme releve(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), QUENTO_RELEVES);
+        // A cross build's program runs under its emulator (qemu-aarch64 …).
+        std::vector<std::string> emulateur;
+        std::istringstream mots(QUENTO_EMULATEUR);
+        for (std::string mot; mots >> mot;) {
+            emulateur.push_back(mot);
+        }
+        arguments.insert(arguments.begin(), emulateur.begin(), emulateur.end());
         resultat_programme r;
         r.statut = lancer(arguments, "/dev/null", dossier_ / "sortie", dossier_ / "erreurs");
         r.sortie = lire(dossier_ / "sortie");
