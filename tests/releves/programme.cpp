@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "releves/journalctl.h"
 #include "tests/releves/export_journal.h"
 
 namespace {
@@ -365,6 +366,41 @@ TEST_F(releves, sans_journalctl) {
     ::setenv("PATH", ancien.c_str(), 1);
     EXPECT_EQ(r.statut, 3);
     EXPECT_EQ(r.erreurs, "quento-releves : impossible de lancer journalctl : No such file or directory\n");
+}
+
+TEST_F(releves, la_suite_apres_le_curseur_d_un_run) {
+    // As the publisher reads: the runs, then from after the cursor of the first one only what follows.
+    const source_journal source{source_journal::genre::fichier, journal(export_de(annee_fixture)).string()};
+    lecteur_executions tout;
+    int morceaux = 0;
+    const auto lue = lire_par_journalctl(arguments_journalctl(source, std::nullopt, std::nullopt), tout,
+                                         [&] { ++morceaux; });
+    ASSERT_TRUE(lue.lance);
+    ASSERT_EQ(lue.statut, 0) << lue.erreurs;
+    EXPECT_GE(morceaux, 1);
+    const auto runs = tout.prendre_terminees();
+    ASSERT_EQ(runs.size(), 10u);
+    lecteur_executions suite;
+    lire_par_journalctl(arguments_journalctl(source, std::nullopt, std::nullopt, runs[2].curseur), suite);
+    const auto apres = suite.prendre_terminees();
+    ASSERT_EQ(apres.size(), 7u);
+    EXPECT_EQ(apres[0].invocation, runs[3].invocation);
+    EXPECT_EQ(apres[0].resultat, resultat_execution::interrompue);
+    EXPECT_EQ(apres.back().curseur, runs.back().curseur);
+}
+
+TEST(arguments_journalctl, source_fenetre_curseur) {
+    using v = std::vector<std::string>;
+    const std::string champs = "--output-fields=MESSAGE,_SYSTEMD_INVOCATION_ID,_SYSTEMD_UNIT,_BOOT_ID,_LINE_BREAK";
+    EXPECT_EQ(arguments_journalctl({}, std::nullopt, std::nullopt),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--namespace=quento"}));
+    EXPECT_EQ(arguments_journalctl({source_journal::genre::repertoire, "/mnt/j"}, 1700000000500000, -1500000),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--directory=/mnt/j",
+                 "--since=@1700000000.500000", "--until=@-1.500000"}));
+    EXPECT_EQ(arguments_journalctl({source_journal::genre::fichier, "-f.journal"}, std::nullopt, std::nullopt,
+                                   std::string("s=1;i=2"), true),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--file=-f.journal",
+                 "--after-cursor=s=1;i=2", "--follow"}));
 }
 
 TEST_F(releves, aide) {
