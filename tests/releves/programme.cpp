@@ -244,6 +244,19 @@ TEST_F(releves, une_fenetre_de_temps) {
               "2026-03-29T03:32:10+02:00,interrompue,1,,,,,\r\n");
 }
 
+TEST_F(releves, un_run_a_cheval_sur_la_fenetre_vient_entier) {
+    // Its first line at 03:02:00, its reading at 03:02:14: --depuis 03:02:05 leaves it out,
+    // --depuis 03:01 takes it with its two connection problems, --jusqua 03:02:05 too.
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const auto sans = releve({"--fichier", fichier, "--csv", "--depuis", "2026-03-29 03:02:05", "--jusqua", "2026-03-29 03:10"});
+    EXPECT_EQ(sans.statut, 0) << sans.erreurs;
+    EXPECT_EQ(sans.sortie.find("lecture,2,"), std::string::npos) << sans.sortie;
+    const auto avec = releve({"--fichier", fichier, "--csv", "--depuis", "2026-03-29 03:01", "--jusqua",
+                              "2026-03-29 03:02:05"});
+    EXPECT_EQ(avec.sortie, "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+                           "2026-03-29T03:02:00+02:00,lecture,2,19.0,19,-62,001EC0D4E5F6,\r\n");
+}
+
 TEST_F(releves, verifier_ses_deux_statuts) {
     const std::int64_t maintenant =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
