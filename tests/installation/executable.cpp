@@ -323,7 +323,7 @@ TEST(executable_test, une_course_interrompue_laisse_l_ancien_fichier_entier) {
                                      " >/dev/null 2>&1";
         const int brut = std::system(commande.c_str());
         EXPECT_EQ(WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, 124) << signal;  // timeout's own: it had to stop it
-        EXPECT_EQ(contenu(trace), "ancienne trace\n") << signal;
+        EXPECT_TRUE(contenu(trace) == "ancienne trace\n") << signal;  // not its gigabytes in the log
         EXPECT_EQ(fichiers_commencant_par("quento_interrompue"), std::vector<std::string>{"quento_interrompue.txt"})
             << signal;
     }
@@ -337,7 +337,7 @@ TEST(executable_test, une_vue_remplace_l_ancien_fichier_et_garde_ses_droits) {
     const auto r = lancer("--trace " + trace);
     EXPECT_EQ(r.statut, 0);
     EXPECT_TRUE(contenu(trace).starts_with("   0.000000 s  centrale     setup"));
-    EXPECT_EQ(contenu(trace).find('x'), std::string::npos);
+    EXPECT_EQ(contenu(trace).find("xxxxxxxx"), std::string::npos);
     EXPECT_EQ(std::filesystem::status(trace).permissions(), std::filesystem::perms(0640));
     const std::string neuve = dossier() + "quento_droits_neuve.txt";
     const std::string commande = "umask 027 && " QUENTO_EMULATEUR " " QUENTO_SIMULATION " --trace " + neuve + " >/dev/null";

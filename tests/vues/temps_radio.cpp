@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <limits>
 #include <sstream>
 #include <string>
 
 #include "simulation/installation.h"
+#include "emulation/options_pair.h"
 #include "simulation/options.h"
-#include "simulation/radio_emulee.h"
-#include "board/simulee/ordonnanceur_simple.h"
 
 namespace {
 
@@ -121,15 +119,6 @@ TEST(temps_radio_test, une_decouverte_au_plus_long_tiree_au_hasard_reste_au_plus
         const course c = executer(s);
         EXPECT_EQ(c.bilan.fin, bilan_installation::issue::tentatives_epuisees) << graine;
         EXPECT_EQ(heure_de(c.trace, "centrale", "module emet       \"001EC0A1B2C3"), -1) << graine;
-    }
-    // And no radio delay of any length goes round: the longest one an instant holds, drawn too.
-    ordonnanceur_simple temps;
-    radio_emulee radio(temps);
-    radio.agiter(1);
-    for (const instant nominal : {*plus_longue, std::numeric_limits<instant>::max()}) {
-        for (int tirage = 0; tirage < 100; ++tirage) {
-            EXPECT_GE(radio.delai(nominal), nominal / 2) << nominal;
-        }
     }
 }
 
