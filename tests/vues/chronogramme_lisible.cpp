@@ -39,8 +39,8 @@ std::size_t caracteres(const std::string& texte) {
     return n;
 }
 
-// 11 px type: capitals 8 px above the base line, descenders 3 below; a character 6.7 px wide in
-// monospace, 6.2 in sans-serif on average, 7 in bold.
+// 11 px type: 10 px above the base line, 3 below; a character 6.7 px wide in monospace, 5.6 in
+// sans-serif on average, 6.9 in bold (DejaVu's).
 std::vector<boite> textes(const std::string& svg) {
     std::vector<boite> boites;
     const std::regex motif("<text([^>]*)>([^<]*)</text>");
@@ -51,14 +51,14 @@ std::vector<boite> textes(const std::string& svg) {
             continue;  // the title and the time column: a size of their own, clear of the lanes
         }
         const double pas = balise.find("monospace") != std::string::npos ? 6.7
-                           : balise.find("bold") != std::string::npos  ? 7.0
-                                                                        : 6.2;
+                           : balise.find("bold") != std::string::npos  ? 6.9
+                                                                        : 5.6;
         const double largeur = pas * static_cast<double>(caracteres(texte));
         const double x = std::stod(attribut(balise, "x"));
         const double y = std::stod(attribut(balise, "y"));
         const std::string ancre = attribut(balise, "text-anchor");
         const double gauche = ancre == "middle" ? x - largeur / 2 : ancre == "end" ? x - largeur : x;
-        boites.push_back({gauche, y - 8, gauche + largeur, y + 3, texte});
+        boites.push_back({gauche, y - 10, gauche + largeur, y + 3, texte});
     }
     return boites;
 }
