@@ -189,8 +189,8 @@ std::string aide_options_pair(rubrique_option rubrique) {
             tete.append(1, ' ').append(o.valeur);
         }
         // Padded by characters, not bytes: "DURÉE" is five columns wide.
-        const auto largeur = static_cast<std::size_t>(
-            std::count_if(tete.begin(), tete.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        const auto largeur = static_cast<std::size_t>(std::count_if(
+            tete.begin(), tete.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
         tete.append(largeur < colonne_aide ? colonne_aide - largeur : 1, ' ');
         std::string_view reste = o.aide;
         for (bool premiere = true; !reste.empty(); premiere = false) {

@@ -185,7 +185,8 @@ void radio_emulee::transmettre(abonne_radio& de_module, std::string octets) {
     if (!a.canal || a.pair == nullptr) {
         return;
     }
-    a.derniere_arrivee = std::max(a.derniere_arrivee, plus_tard(temps_.maintenant(), delai(temps_liaison::latence_radio)));
+    a.derniere_arrivee =
+        std::max(a.derniere_arrivee, plus_tard(temps_.maintenant(), delai(temps_liaison::latence_radio)));
     temps_.planifier(a.derniere_arrivee,
                      [p = a.pair, numero = a.numero_liaison, octets = std::move(octets)] {
                          if (p->pair != nullptr && p->numero_liaison == numero) {

@@ -103,10 +103,10 @@ int main(int argc, char** argv) {
         if (o.demandee.vue != vue_demandee::chronogramme) {  // the picture has its own bound, in elements
             const bool trace = o.demandee.vue == vue_demandee::trace;
             const std::string quoi = std::string(trace ? "la trace " : "la capture ") + o.demandee.chemin;
+            const std::uint64_t taille = options.taille_max;
             o.borne = std::make_unique<flux_borne>(
-                *tampon, options.taille_max,
-                trace ? trace_installation::ligne_coupure(options.taille_max) : capture_vcd::ligne_coupure(options.taille_max),
-                [&erreur_simulation, quoi, taille = options.taille_max] {
+                *tampon, taille, trace ? trace_installation::ligne_coupure(taille) : capture_vcd::ligne_coupure(taille),
+                [&erreur_simulation, quoi, taille] {
                     erreur_simulation << prefixe << quoi << " a atteint sa taille maximale (" << taille
                                       << " octets) : la suite n'y est pas écrite\n";
                 });

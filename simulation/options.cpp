@@ -87,7 +87,8 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
             s.module_central = false;
         } else if (option == "--synchronisation") {
             s.echange = echange_installation::synchronisation;
-        } else if (const auto vue = std::find_if(vues.begin(), vues.end(), [&](const vue_nommee& v) { return v.option == option; });
+        } else if (const auto vue = std::find_if(vues.begin(), vues.end(),
+                                                 [&](const vue_nommee& v) { return v.option == option; });
                    vue != vues.end()) {
             const auto v = valeur();
             if (!v) {
@@ -139,7 +140,7 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
 }
 
 std::string texte_aide() {
-    return R"(Usage : quento-simulation [OPTION]...
+    return R"(Utilisation : quento-simulation [OPTION]...
 Exécute le programme central de Quento sur une installation simulée de deux cartes,
 en temps virtuel, et affiche exactement ce que le programme central affiche sur sa
 sortie standard et sa sortie d'erreur. Finit avec le statut du programme central.
@@ -158,7 +159,6 @@ La carte centrale :
 
 L'échange :
 )" + aide_options_pair(rubrique_option::echange) + R"(
-
 La radio :
 )" + aide_options_pair(rubrique_option::radio) + R"(
 Bornes (la course s'arrête à la première atteinte) :
@@ -167,7 +167,7 @@ Bornes (la course s'arrête à la première atteinte) :
   Une fois le programme central fini, celui du pair a encore 10min de temps
   virtuel pour finir aussi.
 
-Vues (chacune dans son fichier, écrit à côté puis mis en place à la fin de la course) :
+Vues (chacune écrite à côté de son fichier, mise en place à la fin) :
   --trace FICHIER       écrit dans FICHIER le déroulé des deux cartes : temps virtuel,
                         carte, ce que chaque programme a fait (broches, octets envoyés
                         et lus, pauses, registres), ce que chaque module a affiché ou
