@@ -117,7 +117,7 @@ class fichier_sortie::flux final : public std::streambuf {
 public:
     explicit flux(int descripteur) : descripteur_(descripteur) { setp(tampon_.data(), tampon_.data() + tampon_.size()); }
 
-    int numero_erreur() const { return erreur_; }
+    int numero_descripteur() const { return descripteur_.valeur(); }
     // Writes what is gathered, then closes: the error of either, or 0.
     int fermer() {
         vider();
@@ -199,8 +199,9 @@ std::unique_ptr<fichier_sortie> fichier_sortie::preparer(const std::string& chem
         return echec(EISDIR);
     }
     if (existe && !S_ISREG(ancien.st_mode)) {
-        // A device, a pipe, a link: written in place, as it is. O_TRUNC for a link to a file.
-        const int fd = ::open(chemin.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        // A device, a pipe, a link: written in place, as it is; emptied only once every view is
+        // ready (commencer), so that a refused run leaves a linked file whole too.
+        const int fd = ::open(chemin.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) {
             return echec(errno);
         }
@@ -225,6 +226,18 @@ std::unique_ptr<fichier_sortie> fichier_sortie::preparer(const std::string& chem
 }
 
 std::streambuf* fichier_sortie::tampon() { return flux_.get(); }
+
+bool fichier_sortie::commencer(std::string& erreur) {
+    if (!provisoire_.empty()) {
+        return true;  // a new file already
+    }
+    struct stat s {};
+    if (::fstat(flux_->numero_descripteur(), &s) == 0 && S_ISREG(s.st_mode) && ::ftruncate(flux_->numero_descripteur(), 0) != 0) {
+        erreur = "impossible d'écrire " + chemin_ + " : " + texte_erreur(errno);
+        return false;
+    }
+    return true;
+}
 
 bool fichier_sortie::publier(std::string& erreur) {
     const auto echec = [&](int numero) {

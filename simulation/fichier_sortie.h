@@ -18,6 +18,8 @@ public:
     fichier_sortie(const fichier_sortie&) = delete;
     fichier_sortie& operator=(const fichier_sortie&) = delete;
 
+    // Once every view is ready: a file written in place (through a link) is emptied.
+    bool commencer(std::string& erreur);
     std::streambuf* tampon();
     // Writes what is left and puts the file in place. False, `erreur` saying why, when a write,
     // the close or the rename failed: the old file then stays as it was.

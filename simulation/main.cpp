@@ -92,6 +92,12 @@ int main(int argc, char** argv) {
         }
         ouvertes.push_back({d, std::move(fichier), nullptr, nullptr});
     }
+    for (auto& o : ouvertes) {
+        if (std::string erreur; !o.fichier->commencer(erreur)) {
+            std::cerr << prefixe << erreur << "\n";
+            return statut_simulation::usage;
+        }
+    }
 
     sorties_liees sorties;
     std::ostream erreur_simulation(sorties.erreur());

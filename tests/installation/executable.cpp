@@ -309,6 +309,16 @@ TEST(executable_test, une_vue_refusee_laisse_les_anciens_fichiers_entiers) {
     EXPECT_EQ(contenu(trace), "ancienne trace\n");
     EXPECT_EQ(fichiers_commencant_par("quento_ancienne"), std::vector<std::string>{"quento_ancienne.txt"});
     EXPECT_TRUE(fichiers_commencant_par("quento_neuf").empty());
+    // Through a symbolic link, the file is written in place: still not before every view is ready.
+    const std::string lien = dossier() + "quento_lien.txt";
+    std::filesystem::create_symlink(trace, lien);
+    const auto par_lien = lancer("--trace " + lien + " --chronogramme " + dossier());
+    EXPECT_EQ(par_lien.statut, 2);
+    EXPECT_EQ(contenu(trace), "ancienne trace\n");
+    EXPECT_EQ(lancer("--trace " + lien).statut, 0);
+    EXPECT_TRUE(contenu(trace).starts_with("   0.000000 s  centrale     setup"));
+    EXPECT_TRUE(std::filesystem::is_symlink(lien));
+    EXPECT_EQ(contenu(trace).find("ancienne"), std::string::npos);
 }
 
 // Written aside and renamed at the end: a run stopped half way leaves the old file whole, and a
