@@ -215,6 +215,11 @@ def main():
           f"one read, {silence_mur:.1f} s until its time-out")
     ligne("serial back end, peak RSS", f"{rss_cpp / 1024:.1f} MiB", "receiving 1 MiB")
 
+    print("measuring quento-releves on a year of runs...", file=sys.stderr, flush=True)
+    sys.path.insert(0, str(SOURCE / "bench"))
+    import mesurer_releves
+    mesurer_releves.figures(BUILD, cote_a_cote, ligne)
+
     valeur, note = figures_noyau()
     ligne("real-kernel guest: wall ÷ mandated pauses", valeur, note)
 

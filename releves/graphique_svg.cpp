@@ -256,9 +256,11 @@ void axe_temps(std::string& svg, const dessin& d, std::int64_t debut, std::int64
                 trait_temps(svg, d.x(t), h == 0 ? "#999" : "#eee", h == 0 ? 1.2 : 1);
                 etiquette(svg, d.x(t), ligne_heures, std::to_string(h) + " h");
             }
-            const std::int64_t midi = heure_du_jour(jour, 12);
-            if (dedans(midi)) {
-                etiquette(svg, d.x(midi), ligne_heures + 18, jour_mois(jour), true);
+            // The day's name under the middle of what the frame shows of it, when that is wide enough.
+            const double gauche_jour = d.x(std::max(jour, debut));
+            const double droite_jour = d.x(std::min(minuit_suivant(jour), fin));
+            if (droite_jour - gauche_jour >= place_etiquette) {
+                etiquette(svg, (gauche_jour + droite_jour) / 2, ligne_heures + 18, jour_mois(jour), true);
             }
         }
         return;

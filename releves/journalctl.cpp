@@ -58,7 +58,8 @@ bool tube(descripteur& lecture, descripteur& ecriture) {
 }  // namespace
 
 std::vector<std::string> arguments_journalctl(const source_journal& source, std::optional<std::int64_t> depuis_us,
-                                              std::optional<std::int64_t> jusqua_us) {
+                                              std::optional<std::int64_t> jusqua_us,
+                                              const std::optional<std::string>& apres_curseur, bool suivre) {
     std::vector<std::string> arguments{"journalctl", "--no-pager", "--output=export",
                                        "--output-fields=" + std::string(champs_utiles)};
     switch (source.type) {
@@ -85,10 +86,17 @@ std::vector<std::string> arguments_journalctl(const source_journal& source, std:
     if (jusqua_us) {
         arguments.push_back("--until=" + instant(*jusqua_us));
     }
+    if (apres_curseur) {
+        arguments.push_back("--after-cursor=" + *apres_curseur);
+    }
+    if (suivre) {
+        arguments.push_back("--follow");
+    }
     return arguments;
 }
 
-lecture_journalctl lire_par_journalctl(const std::vector<std::string>& arguments, lecteur_executions& lecteur) {
+lecture_journalctl lire_par_journalctl(const std::vector<std::string>& arguments, lecteur_executions& lecteur,
+                                       const std::function<void()>& apres_morceau) {
     lecture_journalctl lue;
     descripteur sortie_lue, sortie_ecrite, erreurs_lues, erreurs_ecrites, echec_lu, echec_ecrit;
     if (!tube(sortie_lue, sortie_ecrite) || !tube(erreurs_lues, erreurs_ecrites) || !tube(echec_lu, echec_ecrit)) {
@@ -156,6 +164,9 @@ lecture_journalctl lire_par_journalctl(const std::vector<std::string>& arguments
             const std::string_view morceau(tampon.data(), static_cast<std::size_t>(lus));
             if (i == 0) {
                 lecteur.lire(morceau);
+                if (apres_morceau) {
+                    apres_morceau();
+                }
             } else if (lue.erreurs.size() < erreurs_max) {
                 lue.erreurs.append(morceau.substr(0, erreurs_max - lue.erreurs.size()));
             }

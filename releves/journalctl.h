@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +25,16 @@ struct lecture_journalctl {
 
 inline constexpr const char* espace_de_noms = "quento";
 
-// journalctl's arguments for a source and a time window (µs since the epoch).
+// journalctl's arguments for a source and a time window (µs since the epoch); from after a
+// cursor (a run's `curseur`: the entries after that run), and following the journal as it grows,
+// for a reader that goes on where it stopped.
 std::vector<std::string> arguments_journalctl(const source_journal& source, std::optional<std::int64_t> depuis_us,
-                                              std::optional<std::int64_t> jusqua_us);
+                                              std::optional<std::int64_t> jusqua_us,
+                                              const std::optional<std::string>& apres_curseur = std::nullopt,
+                                              bool suivre = false);
 
 // Runs journalctl with these arguments (the first is the program, found in PATH), feeding its
-// standard output to the reader as it comes.
-lecture_journalctl lire_par_journalctl(const std::vector<std::string>& arguments, lecteur_executions& lecteur);
+// standard output to the reader as it comes; `apres_morceau`, if given, is called after each
+// piece read (to take the runs that are over while journalctl follows the journal).
+lecture_journalctl lire_par_journalctl(const std::vector<std::string>& arguments, lecteur_executions& lecteur,
+                                       const std::function<void()>& apres_morceau = {});

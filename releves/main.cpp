@@ -22,6 +22,9 @@ namespace {
 // A run with neither end marker nor a later run is still going, unless its last line is older
 // than this: the unit stops a run after 5 minutes and prints its marker at once.
 constexpr std::int64_t encore_en_cours_us = 10LL * 60 * 1000000;
+// journalctl's window is widened by as much, so that a run across --depuis or --jusqua comes
+// whole; the runs are then chosen by their time.
+constexpr std::int64_t marge_fenetre_us = encore_en_cours_us;
 
 std::int64_t maintenant_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -71,8 +74,12 @@ int main(int argc, char** argv) {
     }
 
     lecteur_executions lecteur;
-    const lecture_journalctl lecture =
-        lire_par_journalctl(arguments_journalctl(o.source, o.depuis_us, o.jusqua_us), lecteur);
+    const auto elargi = [](std::optional<std::int64_t> t, std::int64_t de) -> std::optional<std::int64_t> {
+        return t ? std::optional<std::int64_t>(*t + de) : std::nullopt;
+    };
+    const lecture_journalctl lecture = lire_par_journalctl(
+        arguments_journalctl(o.source, elargi(o.depuis_us, -marge_fenetre_us), elargi(o.jusqua_us, marge_fenetre_us)),
+        lecteur);
     if (!lecture.lance) {
         std::cerr << "quento-releves : impossible de lancer journalctl : " << std::strerror(lecture.erreur_systeme)
                   << "\n";
@@ -100,6 +107,9 @@ int main(int argc, char** argv) {
         reste && (reste->resultat != resultat_execution::interrompue || maintenant - reste->fin_us > encore_en_cours_us)) {
         runs.push_back(*reste);
     }
+    std::erase_if(runs, [&](const execution& run) {
+        return (o.depuis_us && run.instant_us < *o.depuis_us) || (o.jusqua_us && run.instant_us > *o.jusqua_us);
+    });
     if (o.pair) {
         std::erase_if(runs, [&](const execution& run) {
             return run.resultat == resultat_execution::lecture && run.adresse != *o.pair;

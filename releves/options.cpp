@@ -101,8 +101,8 @@ Source (par défaut le journal « quento » de cette machine) :
   --repertoire DOSSIER   un dossier de journal copié d'une carte (journalctl --directory)
 
 Choix :
-  --depuis DATE          les exécutions à partir de DATE (journalctl --since)
-  --jusqua DATE          les exécutions jusqu'à DATE (journalctl --until)
+  --depuis DATE          les exécutions commencées à partir de DATE
+  --jusqua DATE          les exécutions commencées jusqu'à DATE
   --pair ADRESSE         les lectures de ce pair seulement (les échecs restent)
 
 Sorties :

@@ -113,6 +113,11 @@ bilan faire_bilan(const std::vector<execution>& runs) {
     return b;
 }
 
+// How long ago, or how far ahead when the clock has been set back since.
+std::string il_y_a(std::int64_t age_us) {
+    return age_us >= 0 ? "il y a " + duree_lisible(age_us) : "dans " + duree_lisible(-age_us);
+}
+
 std::string pluriel(std::size_t n, const char* singulier, const char* pluriel_) {
     return std::to_string(n) + " " + (n > 1 ? pluriel_ : singulier);
 }
@@ -162,8 +167,8 @@ std::string resume(const std::vector<execution>& runs, std::int64_t maintenant_u
                  " °C";
     }
     if (b.derniere) {
-        ligne += " ; dernière lecture " + date_lisible(b.derniere->instant_us) + ", il y a " +
-                 duree_lisible(maintenant_us - b.derniere->instant_us);
+        ligne += " ; dernière lecture " + date_lisible(b.derniere->instant_us) + ", " +
+                 il_y_a(maintenant_us - b.derniere->instant_us);
     } else {
         ligne += " ; aucune lecture";
     }
@@ -269,7 +274,7 @@ verification verifier(const std::vector<execution>& runs, std::int64_t duree_us,
         return {false, "quento-releves : aucune lecture dans le journal\n"};
     }
     const std::int64_t age = maintenant_us - b.derniere->instant_us;
-    const std::string quand = date_lisible(b.derniere->instant_us) + " (il y a " + duree_lisible(age) + ")";
+    const std::string quand = date_lisible(b.derniere->instant_us) + " (" + il_y_a(age) + ")";
     if (age < duree_us) {
         return {true, "quento-releves : dernière lecture le " + quand + "\n"};
     }

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "releves/journalctl.h"
 #include "tests/releves/export_journal.h"
 
 namespace {
@@ -87,6 +89,13 @@ protected:
 
     resultat_programme releve(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), QUENTO_RELEVES);
+        // A cross build's program runs under its emulator (qemu-aarch64 …).
+        std::vector<std::string> emulateur;
+        std::istringstream mots(QUENTO_EMULATEUR);
+        for (std::string mot; mots >> mot;) {
+            emulateur.push_back(mot);
+        }
+        arguments.insert(arguments.begin(), emulateur.begin(), emulateur.end());
         resultat_programme r;
         r.statut = lancer(arguments, "/dev/null", dossier_ / "sortie", dossier_ / "erreurs");
         r.sortie = lire(dossier_ / "sortie");
@@ -235,6 +244,19 @@ TEST_F(releves, une_fenetre_de_temps) {
               "2026-03-29T03:32:10+02:00,interrompue,1,,,,,\r\n");
 }
 
+TEST_F(releves, un_run_a_cheval_sur_la_fenetre_vient_entier) {
+    // Its first line at 03:02:00, its reading at 03:02:14: --depuis 03:02:05 leaves it out,
+    // --depuis 03:01 takes it with its two connection problems, --jusqua 03:02:05 too.
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const auto sans = releve({"--fichier", fichier, "--csv", "--depuis", "2026-03-29 03:02:05", "--jusqua", "2026-03-29 03:10"});
+    EXPECT_EQ(sans.statut, 0) << sans.erreurs;
+    EXPECT_EQ(sans.sortie.find("lecture,2,"), std::string::npos) << sans.sortie;
+    const auto avec = releve({"--fichier", fichier, "--csv", "--depuis", "2026-03-29 03:01", "--jusqua",
+                              "2026-03-29 03:02:05"});
+    EXPECT_EQ(avec.sortie, "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+                           "2026-03-29T03:02:00+02:00,lecture,2,19.0,19,-62,001EC0D4E5F6,\r\n");
+}
+
 TEST_F(releves, verifier_ses_deux_statuts) {
     const std::int64_t maintenant =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -357,6 +379,41 @@ TEST_F(releves, sans_journalctl) {
     ::setenv("PATH", ancien.c_str(), 1);
     EXPECT_EQ(r.statut, 3);
     EXPECT_EQ(r.erreurs, "quento-releves : impossible de lancer journalctl : No such file or directory\n");
+}
+
+TEST_F(releves, la_suite_apres_le_curseur_d_un_run) {
+    // As the publisher reads: the runs, then from after the cursor of the first one only what follows.
+    const source_journal source{source_journal::genre::fichier, journal(export_de(annee_fixture)).string()};
+    lecteur_executions tout;
+    int morceaux = 0;
+    const auto lue = lire_par_journalctl(arguments_journalctl(source, std::nullopt, std::nullopt), tout,
+                                         [&] { ++morceaux; });
+    ASSERT_TRUE(lue.lance);
+    ASSERT_EQ(lue.statut, 0) << lue.erreurs;
+    EXPECT_GE(morceaux, 1);
+    const auto runs = tout.prendre_terminees();
+    ASSERT_EQ(runs.size(), 10u);
+    lecteur_executions suite;
+    lire_par_journalctl(arguments_journalctl(source, std::nullopt, std::nullopt, runs[2].curseur), suite);
+    const auto apres = suite.prendre_terminees();
+    ASSERT_EQ(apres.size(), 7u);
+    EXPECT_EQ(apres[0].invocation, runs[3].invocation);
+    EXPECT_EQ(apres[0].resultat, resultat_execution::interrompue);
+    EXPECT_EQ(apres.back().curseur, runs.back().curseur);
+}
+
+TEST(arguments_journalctl, source_fenetre_curseur) {
+    using v = std::vector<std::string>;
+    const std::string champs = "--output-fields=MESSAGE,_SYSTEMD_INVOCATION_ID,_SYSTEMD_UNIT,_BOOT_ID,_LINE_BREAK";
+    EXPECT_EQ(arguments_journalctl({}, std::nullopt, std::nullopt),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--namespace=quento"}));
+    EXPECT_EQ(arguments_journalctl({source_journal::genre::repertoire, "/mnt/j"}, 1700000000500000, -1500000),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--directory=/mnt/j",
+                 "--since=@1700000000.500000", "--until=@-1.500000"}));
+    EXPECT_EQ(arguments_journalctl({source_journal::genre::fichier, "-f.journal"}, std::nullopt, std::nullopt,
+                                   std::string("s=1;i=2"), true),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--file=-f.journal",
+                 "--after-cursor=s=1;i=2", "--follow"}));
 }
 
 TEST_F(releves, aide) {
