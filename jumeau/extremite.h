@@ -2,9 +2,11 @@
 // - a serial device (a USB-serial adapter wired to a Pi's UART, a pseudo-terminal), opened raw,
 //   8N1, at 115200 baud by the Linux back end, its settings given back as they were at the end;
 // - a Unix socket the twin listens on, and the one connection it accepts there (QEMU's
-//   `-chardev socket,path=...` connects to it). The socket file appears only once it listens, an
-//   existing file is replaced only when it is a socket nobody listens on any more, and the file is
-//   removed at the end if it is still ours.
+//   `-chardev socket,path=...` connects to it). A lock file beside it, `PATH.lock`, held while
+//   the twin serves the path, tells another twin that the path is taken without connecting to
+//   it. The socket file appears only once it listens; an existing file is replaced only when it
+//   is a socket and the lock could be had (its twin has ended); the socket and its lock file are
+//   removed at the end if they are still ours.
 //
 // Every wait also watches a stop descriptor (an eventfd): once it is readable, waits give up.
 #pragma once
@@ -59,8 +61,9 @@ private:
     // A serial device: the back end's handle (its descriptor) and the settings found on it.
     int port_ = -1;
     std::optional<termios> reglages_d_origine_;
-    // A socket: the listening socket until the connection comes, then the connection; and the
-    // socket file, to remove it only if nobody has put another file in its place.
+    // A socket: its lock, the listening socket until the connection comes, then the connection;
+    // and the socket file, to remove it only if nobody has put another file in its place.
+    descripteur verrou_;
     descripteur ecoute_;
     descripteur connexion_;
     std::optional<std::pair<dev_t, ino_t>> fichier_;
