@@ -1,6 +1,5 @@
 #include "jumeau/installation_jumelle.h"
 
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,8 +35,8 @@ void signaler(int evenement) {
 }
 }  // namespace
 
-installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
-    : scenario_(s), ligne_(ligne), arret_(::eventfd(0, EFD_CLOEXEC)) {
+installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne, descripteur arret)
+    : scenario_(s), ligne_(ligne), arret_(std::move(arret)) {
     radio_.regler_decouverte(s.decouverte);
     if (s.graine) {
         radio_.agiter(*s.graine);

@@ -36,8 +36,10 @@ public:
         ligne_en_erreur,
     };
 
-    // `ligne` is connected, and outlives this object.
-    installation_jumelle(const scenario& s, extremite& ligne);
+    // `ligne` is connected, and outlives this object. `arret` (an eventfd, made by the caller
+    // with its other descriptors, so that the system's refusal is told in one place) is the
+    // line's stop: readable once the line must stop.
+    installation_jumelle(const scenario& s, extremite& ligne, descripteur arret);
     ~installation_jumelle();  // arreter()
     installation_jumelle(const installation_jumelle&) = delete;
     installation_jumelle& operator=(const installation_jumelle&) = delete;

@@ -1,0 +1,160 @@
+// quento-jumeau when things go wrong around it: a line that stops taking bytes, descriptors
+// that run out, a wait that fails. Each ends with its own message and status, and nothing else
+// of the installation stops.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "tests/jumeau/outils_jumeau.h"
+#include "tests/linux/outils.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto garde_fou = 30s;  // only reached when the program is broken
+
+// What the master side of a pseudo-terminal receives within `borne`, up to `attendu`.
+std::string recevoir(int maitre, std::string_view attendu, std::chrono::milliseconds borne) {
+    std::string recus;
+    const auto limite = std::chrono::steady_clock::now() + borne;
+    while (recus.find(attendu) == std::string::npos && std::chrono::steady_clock::now() < limite) {
+        pollfd surveille{maitre, POLLIN, 0};
+        char bloc[256];
+        if (::poll(&surveille, 1, 50) > 0) {
+            const ssize_t n = ::read(maitre, bloc, sizeof bloc);
+            if (n <= 0) {
+                break;
+            }
+            recus.append(bloc, static_cast<std::size_t>(n));
+        }
+    }
+    return recus;
+}
+
+// A line whose output is held (a stalled adapter, a paused virtual machine): its writes once
+// held the whole emulated world, so that the peer's program stood still with it. Now the peer goes
+// on, the stall is reported, what was to go out goes once the line takes bytes again, and a
+// signal still ends the twin at once.
+TEST(pannes_jumeau_test, une_ligne_qui_ne_prend_plus_rien_n_arrete_pas_le_reste) {
+    // The peer reaches its wait for the link in some 4 s, the stall is told after 5 s: each
+    // awaited with a wide margin, and the three within the tests' time limit when it is broken.
+    constexpr auto borne = 15s;
+    const dossier_temporaire dossier;
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    const descripteur temoin(::open(pty.esclave(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(temoin.valide());
+    ASSERT_EQ(::tcflow(temoin.valeur(), TCOOFF), 0);  // nothing written to the slave goes out
+
+    processus_jumeau jumeau(dossier.chemin(), {pty.esclave()});
+    const std::string signale =
+        std::string("quento-jumeau : ") + pty.esclave() + " ne prend plus rien depuis 5 s ; ce qui est à y écrire attend\n";
+    EXPECT_TRUE(attendre_contenu(dossier.chemin() / "jumeau.out", "attente de la connexion au module centrale\n",
+                                 borne))
+        << "the peer's program has gone on: " << jumeau.sortie();
+    EXPECT_TRUE(attendre_contenu(dossier.chemin() / "jumeau.err", signale, borne)) << jumeau.erreur();
+    EXPECT_EQ(recevoir(pty.maitre(), "CMD\r\n", 200ms), "");
+
+    ASSERT_EQ(::tcflow(temoin.valeur(), TCOON), 0);
+    EXPECT_EQ(recevoir(pty.maitre(), "CMD\r\n", borne), "CMD\r\n");
+    EXPECT_TRUE(attendre_contenu(dossier.chemin() / "jumeau.err",
+                                 std::string("quento-jumeau : ") + pty.esclave() + " reprend\n", borne));
+
+    // Held again, then told to stop: it ends, with the line still held.
+    ASSERT_EQ(::tcflow(temoin.valeur(), TCOOFF), 0);
+    ASSERT_EQ(::write(pty.maitre(), "sb,4\r", 5), 5);  // its module answers "AOK", which cannot go
+    std::this_thread::sleep_for(200ms);
+    jumeau.signaler(SIGTERM);
+    EXPECT_EQ(jumeau.attendre(borne), 0);
+    EXPECT_EQ(jumeau.erreur(), signale + "quento-jumeau : " + pty.esclave() + " reprend\n");
+    ::tcflow(temoin.valeur(), TCOON);
+}
+
+// Descriptors running out at every step of the start, one limit after another: each step that
+// needs one says so and ends with its status. The line's stop descriptor, once made unchecked
+// after the line was open, left a run that no signal could end (a limit of 6 did it).
+TEST(pannes_jumeau_test, des_descripteurs_qui_manquent_a_chaque_etape_finissent_avec_leur_message) {
+    if (sous_emulateur) {
+        GTEST_SKIP() << "the emulator takes descriptors of its own";
+    }
+    const std::string manque = std::strerror(EMFILE);
+    bool vu_attentes = false;
+    bool vu_ouverture = false;
+    bool lancee = false;
+    for (rlim_t limite = 4; limite <= 12 && !lancee; ++limite) {
+        const dossier_temporaire dossier;
+        paire_pty pty;
+        ASSERT_TRUE(pty.prete());
+        const descripteur temoin(::open(pty.esclave(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        processus_jumeau jumeau(dossier.chemin(), {pty.esclave()}, limite);
+        const auto limite_attente = std::chrono::steady_clock::now() + garde_fou;
+        std::optional<int> statut;
+        std::string recus;
+        while (!(statut = jumeau.attendre(10ms)) && recus.find("CMD\r\n") == std::string::npos &&
+               std::chrono::steady_clock::now() < limite_attente) {
+            recus += recevoir(pty.maitre(), "CMD\r\n", 10ms);
+        }
+        if (!statut) {
+            // It runs: it ends on a signal, as any run does.
+            ASSERT_NE(recus.find("CMD\r\n"), std::string::npos) << "limit " << limite << ": " << jumeau.erreur();
+            jumeau.signaler(SIGTERM);
+            EXPECT_EQ(jumeau.attendre(garde_fou), 0) << "limit " << limite;
+            EXPECT_EQ(jumeau.erreur(), "") << "limit " << limite;
+            lancee = true;
+            continue;
+        }
+        const std::string erreur = jumeau.erreur();
+        if (erreur == "quento-jumeau : impossible de préparer les attentes : " + manque + "\n") {
+            vu_attentes = true;
+            EXPECT_EQ(statut, 5) << "limit " << limite << ": " << erreur;
+        } else {
+            vu_ouverture = true;
+            EXPECT_EQ(erreur, std::string("quento-jumeau : impossible d'ouvrir ") + pty.esclave() + " : " + manque + "\n")
+                << "limit " << limite;
+            EXPECT_EQ(statut, 3) << "limit " << limite;
+        }
+    }
+    EXPECT_TRUE(lancee) << "a limit high enough lets it run";
+    EXPECT_TRUE(vu_attentes);
+    EXPECT_TRUE(vu_ouverture);
+}
+
+// The main thread's wait for the end failing: once read as "the peer's program ended", status 0.
+// poll() fails with EINVAL when it is given more descriptors than RLIMIT_NOFILE allows; lowered
+// from outside, the limit is checked again when a stop and a continue restart the wait.
+TEST(pannes_jumeau_test, une_attente_de_la_fin_qui_echoue_finit_avec_le_statut_5) {
+    if (sous_emulateur) {
+        GTEST_SKIP() << "the emulator's own waits would fail first";
+    }
+    const dossier_temporaire dossier;
+    const auto trace = dossier.chemin() / "trace.txt";
+    paire_pty pty;
+    ASSERT_TRUE(pty.prete());
+    const descripteur temoin(::open(pty.esclave(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    processus_jumeau jumeau(dossier.chemin(), {"--trace", trace.string(), pty.esclave()});
+    ASSERT_EQ(recevoir(pty.maitre(), "CMD\r\n", garde_fou), "CMD\r\n") << jumeau.erreur();
+
+    rlimit une{};
+    ASSERT_EQ(::prlimit(jumeau.pid(), RLIMIT_NOFILE, nullptr, &une), 0);
+    une.rlim_cur = 1;
+    ASSERT_EQ(::prlimit(jumeau.pid(), RLIMIT_NOFILE, &une, nullptr), 0) << std::strerror(errno);
+    jumeau.signaler(SIGSTOP);
+    jumeau.signaler(SIGCONT);
+
+    EXPECT_EQ(jumeau.attendre(garde_fou), 5);
+    EXPECT_EQ(jumeau.erreur(), "quento-jumeau : l'attente de la fin a échoué : " + std::string(std::strerror(EINVAL)) + "\n");
+    EXPECT_TRUE(attendre_contenu(trace, "jumeau       fin               attente en echec : " +
+                                            std::string(std::strerror(EINVAL)) + "\n",
+                                 1s))
+        << contenu(trace);
+}
+
+}  // namespace
