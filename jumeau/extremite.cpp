@@ -36,10 +36,17 @@ bool rendre_non_bloquant(int fd) {
 }
 
 // Waits until `fd` has `evenements` (or a hang-up or error to report): nothing then. Or the
-// stop descriptor came first, or poll() failed.
-std::optional<extremite::issue> attendre(int fd, short evenements, int arret) {
+// stop descriptor came first, or `delai_ms` passed (-1: no limit), or poll() failed.
+std::optional<extremite::issue> attendre(int fd, short evenements, int arret, int delai_ms = sans_limite) {
     pollfd surveilles[2] = {{fd, evenements, 0}, {arret, POLLIN, 0}};
-    while (::poll(surveilles, 2, sans_limite) < 0) {
+    for (;;) {
+        const int prets = ::poll(surveilles, 2, delai_ms);
+        if (prets == 0) {
+            return extremite::issue::delai_passe;
+        }
+        if (prets > 0) {
+            break;
+        }
         if (errno != EINTR) {
             return extremite::issue::erreur;
         }
@@ -296,7 +303,12 @@ extremite::issue extremite::lire(std::string& recus, int arret) {
 }
 
 extremite::issue extremite::ecrire(std::string_view octets, int arret) {
+    return ecrire(octets, arret, std::nullopt);
+}
+
+extremite::issue extremite::ecrire(std::string_view& octets, int arret, std::optional<std::chrono::milliseconds> silence) {
     const int fd = descripteur_ligne();
+    const int delai_ms = silence ? static_cast<int>(silence->count()) : sans_limite;
     while (!octets.empty()) {
         // MSG_NOSIGNAL: a connection closed at the other end gives EPIPE, not SIGPIPE.
         const ssize_t ecrits = genre_ == nature::prise ? ::send(fd, octets.data(), octets.size(), MSG_NOSIGNAL)
@@ -314,7 +326,7 @@ extremite::issue extremite::ecrire(std::string_view octets, int arret) {
         if (errno != EAGAIN) {
             return issue::erreur;
         }
-        if (const auto fin = attendre(fd, POLLOUT, arret)) {  // the kernel's buffer is full
+        if (const auto fin = attendre(fd, POLLOUT, arret, delai_ms)) {  // the kernel's buffer is full
             return *fin;
         }
     }

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ public:
         arretee,  // the stop descriptor came first
         fermee,   // the other end has gone (the connection closed, the line hung up)
         erreur,   // errno says why
+        delai_passe,  // a write: the line took nothing for the time given
     };
 
     static constexpr int vitesse = 115200;
@@ -49,6 +51,9 @@ public:
     issue lire(std::string& recus, int arret);
     // Writes every byte, however the kernel takes them.
     issue ecrire(std::string_view octets, int arret);
+    // The same, giving up when the line takes nothing for `silence`: `octets` is then what is
+    // left to write (and after any other issue but `faite`).
+    issue ecrire(std::string_view& octets, int arret, std::optional<std::chrono::milliseconds> silence);
 
 private:
     extremite(nature genre, std::string chemin);

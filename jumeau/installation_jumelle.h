@@ -8,6 +8,7 @@
 // what the central program drives them to.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "board/linux/descripteur.h"
 #include "board/simulee/carte_simulee.h"
 #include "board/simulee/ordonnanceur_temps_reel.h"
+#include "jumeau/envoi_ligne.h"
 #include "jumeau/extremite.h"
 #include "simulation/console_carte.h"
 #include "simulation/console_routee.h"
@@ -51,6 +53,12 @@ public:
     void capturer(std::ostream& sortie);
     // Before demarrer(): what the peer's program prints also goes there.
     void renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur);
+
+    // A line that takes nothing for this long while bytes wait for it is reported.
+    static constexpr std::chrono::seconds silence_signalee{5};
+    // Before demarrer(): told, from another thread, when the line stalls and when it takes bytes
+    // again. Meanwhile the world goes on, and what is to go out on the line waits.
+    void signaler_blocage(envoi_ligne::rapport_blocage rapport);
 
     // Wakes the central's module and starts the peer's program and the line. Once the run ends
     // by itself, `signal_fin` (an eventfd) is written and fin_atteinte() says why.
@@ -90,6 +98,8 @@ private:
     std::unique_ptr<evenements_installation> evenements_;
     std::optional<console_routee> routage_;
     std::thread lecteur_;
+    envoi_ligne::rapport_blocage rapport_blocage_;
+    std::unique_ptr<envoi_ligne> envoi_;  // what the module prints, on its way to the line
     bool arretee_ = false;
 
     mutable std::mutex etat_;  // how the run ended: set by the programs or the line's reader

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
             break;
         case extremite::issue::arretee:
         case extremite::issue::fermee:
+        case extremite::issue::delai_passe:  // a wait without a time limit
             return statut_jumeau::termine;  // told to stop before anyone connected
         case extremite::issue::erreur:
             dire("impossible d'ouvrir " + options.ligne + " : " + std::strerror(errno));
@@ -135,6 +136,11 @@ int main(int argc, char** argv) {
         jumelle.capturer(vcd);
     }
     jumelle.renvoyer_console_pair(std::cout.rdbuf(), std::cerr.rdbuf());
+    const std::string silence = std::to_string(installation_jumelle::silence_signalee.count());
+    jumelle.signaler_blocage([&options, silence](bool bloquee) {
+        dire(bloquee ? options.ligne + " ne prend plus rien depuis " + silence + " s ; ce qui est à y écrire attend"
+                     : options.ligne + " reprend");
+    });
     jumelle.demarrer(fin.valeur());
 
     const fin_attente venue = attendre_fin(signaux.valeur(), fin.valeur());
