@@ -80,6 +80,9 @@ descripteur prendre_verrou(const std::string& chemin) {
         // O_NONBLOCK: nor does a FIFO put there hold the open.
         descripteur verrou(::open(chemin.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode_verrou));
         if (!verrou.valide()) {
+            if (errno == EISDIR || errno == ELOOP) {
+                errno = EEXIST;  // a directory or a link there: not a lock file, not ours to use
+            }
             return verrou;
         }
         if (::flock(verrou.valeur(), LOCK_EX | LOCK_NB) != 0) {

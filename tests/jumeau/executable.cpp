@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/jumeau/outils_jumeau.h"
@@ -138,6 +140,31 @@ INSTANTIATE_TEST_SUITE_P(
                     cas_ligne{"peripherique_qui_n_est_pas_un_terminal", "/dev/null", false, ENOTTY}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+descripteur se_connecter(const std::filesystem::path& prise) {
+    descripteur central(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    std::strncpy(adresse.sun_path, prise.c_str(), sizeof adresse.sun_path - 1);
+    if (::connect(central.valeur(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) != 0) {
+        return descripteur();
+    }
+    return central;
+}
+
+// Whether `texte` is waiting on `fd` within `borne`, left there unread.
+bool en_attente(int fd, std::string_view texte, std::chrono::milliseconds borne) {
+    const auto limite = std::chrono::steady_clock::now() + borne;
+    while (std::chrono::steady_clock::now() < limite) {
+        char bloc[64];
+        const ssize_t n = ::recv(fd, bloc, sizeof bloc, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0 && std::string_view(bloc, static_cast<std::size_t>(n)) == texte) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // A second twin on a socket in use once connected to the first to ask: the first took that for
 // its client, read its end at once and ended with status 4. Now the lock answers.
 TEST(executable_jumeau_test, un_second_jumeau_sur_la_meme_prise_est_refuse_et_le_premier_continue) {
@@ -155,12 +182,8 @@ TEST(executable_jumeau_test, un_second_jumeau_sur_la_meme_prise_est_refuse_et_le
     EXPECT_EQ(premier.attendre(1s), std::nullopt) << "the first one still runs: " << premier.erreur();
 
     // And serves the central that connects next: its module says it is ready.
-    descripteur central(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un adresse{};
-    adresse.sun_family = AF_UNIX;
-    std::strncpy(adresse.sun_path, prise.c_str(), sizeof adresse.sun_path - 1);
-    ASSERT_EQ(::connect(central.valeur(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse), 0)
-        << std::strerror(errno);
+    const descripteur central = se_connecter(prise);
+    ASSERT_TRUE(central.valide()) << std::strerror(errno);
     std::string recus;
     const auto limite = std::chrono::steady_clock::now() + garde_fou;
     while (recus.find("CMD\r\n") == std::string::npos && std::chrono::steady_clock::now() < limite) {
@@ -181,6 +204,43 @@ TEST(executable_jumeau_test, un_second_jumeau_sur_la_meme_prise_est_refuse_et_le
     EXPECT_FALSE(std::filesystem::exists(prise));
     EXPECT_FALSE(std::filesystem::exists(prise.string() + ".lock"));
 }
+
+struct cas_depart {
+    const char* nom;
+    bool lu;  // the client has read what the twin sent before it goes
+    std::string message;  // after "quento-jumeau : PATH"
+};
+
+void PrintTo(const cas_depart& c, std::ostream* os) { *os << c.nom; }
+
+class depart_test : public testing::TestWithParam<cas_depart> {};
+
+// The client goes: once it has read all, the connection's end; with bytes left unread, the
+// kernel resets the connection, which the twin reports as the line's error.
+TEST_P(depart_test, le_client_qui_s_en_va_finit_la_course_avec_le_statut_4) {
+    const dossier_temporaire dossier;
+    const auto prise = dossier.chemin() / "jumeau.sock";
+    processus_jumeau jumeau(dossier.chemin(), {prise.string()});
+    ASSERT_TRUE(attendre_fichier(prise, garde_fou)) << jumeau.erreur();
+    {
+        const descripteur central = se_connecter(prise);
+        ASSERT_TRUE(central.valide()) << std::strerror(errno);
+        ASSERT_TRUE(en_attente(central.valeur(), "CMD\r\n", garde_fou));
+        if (GetParam().lu) {
+            char lus[5];
+            ASSERT_EQ(::read(central.valeur(), lus, sizeof lus), 5);
+        }
+    }
+    EXPECT_EQ(jumeau.attendre(garde_fou), 4);
+    EXPECT_EQ(jumeau.erreur(), "quento-jumeau : " + prise.string() + GetParam().message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(prise));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    departs, depart_test,
+    testing::Values(cas_depart{"tout_lu", true, " fermée de l'autre côté"},
+                    cas_depart{"octets_laisses", false, std::string(" en erreur : ") + std::strerror(ECONNRESET)}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(executable_jumeau_test, arrete_avant_toute_connexion_il_retire_sa_prise) {
     const dossier_temporaire dossier;

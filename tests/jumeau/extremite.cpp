@@ -159,11 +159,17 @@ TEST_P(refus_test, ce_qui_n_est_pas_une_prise_abandonnee_reste_en_place) {
     const std::string cible = (dossier.chemin() / GetParam().relatif).string();
     const descripteur garde = GetParam().preparer(cible);
     const auto avant = std::filesystem::symlink_status(cible).type();
+    const auto verrou_avant = std::filesystem::symlink_status(cible + ".lock").type();
 
     errno = 0;
     EXPECT_EQ(extremite::ouvrir(cible), nullptr);
     EXPECT_EQ(errno, GetParam().erreur) << std::strerror(errno);
     EXPECT_EQ(std::filesystem::symlink_status(cible).type(), avant);
+    EXPECT_EQ(std::filesystem::symlink_status(cible + ".lock").type(), verrou_avant);
+    if (std::filesystem::exists(cible + ".cible")) {
+        std::ifstream fichier(cible + ".cible");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fichier), {}), "notes");
+    }
     if (std::filesystem::is_regular_file(cible)) {
         std::ifstream fichier(cible);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fichier), {}), "notes");
@@ -204,7 +210,28 @@ INSTANTIATE_TEST_SUITE_P(
                       return ::flock(verrou.valeur(), LOCK_EX) == 0 ? std::move(verrou) : descripteur();
                   },
                   EADDRINUSE},
-        cas_refus{"dossier_absent", "absent/ligne", rien, ENOENT}),
+        cas_refus{"dossier_absent", "absent/ligne", rien, ENOENT},
+        // What is at the lock's path and is no lock file stays as it is, and what a link there
+        // points to is not opened.
+        cas_refus{"verrou_qui_est_un_dossier", "ligne",
+                  [](const std::string& c) {
+                      std::filesystem::create_directory(c + ".lock");
+                      return descripteur();
+                  },
+                  EEXIST},
+        cas_refus{"verrou_qui_est_un_lien", "ligne",
+                  [](const std::string& c) {
+                      std::ofstream(c + ".cible") << "notes";
+                      std::filesystem::create_symlink(c + ".cible", c + ".lock");
+                      return descripteur();
+                  },
+                  EEXIST},
+        cas_refus{"verrou_qui_est_un_tube", "ligne",
+                  [](const std::string& c) {
+                      ::mkfifo((c + ".lock").c_str(), 0644);
+                      return descripteur();
+                  },
+                  EEXIST}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // A second twin on the same path once asked the first by connecting to it: the first took that
@@ -297,6 +324,40 @@ TEST_F(extremite_test, de_deux_jumeaux_lances_ensemble_un_seul_a_la_prise) {
         }
     }
     EXPECT_EQ(doubles, 0) << "both twins had the path, in " << doubles << " of " << essais << " starts";
+}
+
+// A directory the user may not write in: the lock cannot be made, and nothing is. Root writes
+// anywhere: as root the attempt is made by a child that has become nobody.
+TEST_F(extremite_test, un_dossier_ou_le_verrou_ne_peut_etre_cree_est_refuse) {
+    constexpr uid_t personne = 65534;
+    const auto ferme = dossier.chemin() / "ferme";
+    std::filesystem::create_directory(ferme);
+    std::filesystem::permissions(dossier.chemin(), std::filesystem::perms::owner_all |
+                                                       std::filesystem::perms::others_exec);
+    std::filesystem::permissions(ferme, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                            std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const auto essayer = [&] {
+        errno = 0;
+        return extremite::ouvrir(ferme / "ligne") == nullptr ? errno : 0;
+    };
+    int erreur = 0;
+    if (::geteuid() != 0) {
+        erreur = essayer();
+    } else {
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            _exit(::setresgid(personne, personne, personne) == 0 && ::setresuid(personne, personne, personne) == 0
+                      ? essayer()
+                      : 255);
+        }
+        int brut = 0;
+        ASSERT_EQ(::waitpid(enfant, &brut, 0), enfant);
+        ASSERT_TRUE(WIFEXITED(brut));
+        erreur = WEXITSTATUS(brut);
+    }
+    EXPECT_EQ(erreur, EACCES) << std::strerror(erreur);
+    EXPECT_TRUE(std::filesystem::is_empty(ferme));
+    std::filesystem::permissions(ferme, std::filesystem::perms::owner_all);
 }
 
 TEST_F(extremite_test, un_chemin_trop_long_pour_une_prise_est_refuse) {
