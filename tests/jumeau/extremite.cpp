@@ -326,38 +326,58 @@ TEST_F(extremite_test, de_deux_jumeaux_lances_ensemble_un_seul_a_la_prise) {
     EXPECT_EQ(doubles, 0) << "both twins had the path, in " << doubles << " of " << essais << " starts";
 }
 
-// A directory the user may not write in: the lock cannot be made, and nothing is. Root writes
-// anywhere: as root the attempt is made by a child that has become nobody.
-TEST_F(extremite_test, un_dossier_ou_le_verrou_ne_peut_etre_cree_est_refuse) {
+// errno of `essai`, made as an ordinary user: as root, by a child that has become nobody.
+int en_utilisateur(const std::function<int()>& essai) {
     constexpr uid_t personne = 65534;
+    if (::geteuid() != 0) {
+        return essai();
+    }
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        _exit(::setresgid(personne, personne, personne) == 0 && ::setresuid(personne, personne, personne) == 0
+                  ? essai()
+                  : 255);
+    }
+    int brut = 0;
+    return ::waitpid(enfant, &brut, 0) == enfant && WIFEXITED(brut) ? WEXITSTATUS(brut) : 254;
+}
+
+int erreur_d_ouverture(const std::filesystem::path& chemin) {
+    errno = 0;
+    return extremite::ouvrir(chemin) == nullptr ? errno : 0;
+}
+
+// A directory the user may not write in: the lock cannot be made, and nothing is.
+TEST_F(extremite_test, un_dossier_ou_le_verrou_ne_peut_etre_cree_est_refuse) {
     const auto ferme = dossier.chemin() / "ferme";
     std::filesystem::create_directory(ferme);
-    std::filesystem::permissions(dossier.chemin(), std::filesystem::perms::owner_all |
-                                                       std::filesystem::perms::others_exec);
+    std::filesystem::permissions(dossier.chemin(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
     std::filesystem::permissions(ferme, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                             std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    const auto essayer = [&] {
-        errno = 0;
-        return extremite::ouvrir(ferme / "ligne") == nullptr ? errno : 0;
-    };
-    int erreur = 0;
-    if (::geteuid() != 0) {
-        erreur = essayer();
-    } else {
-        const pid_t enfant = ::fork();
-        if (enfant == 0) {
-            _exit(::setresgid(personne, personne, personne) == 0 && ::setresuid(personne, personne, personne) == 0
-                      ? essayer()
-                      : 255);
-        }
-        int brut = 0;
-        ASSERT_EQ(::waitpid(enfant, &brut, 0), enfant);
-        ASSERT_TRUE(WIFEXITED(brut));
-        erreur = WEXITSTATUS(brut);
-    }
+    const int erreur = en_utilisateur([&] { return erreur_d_ouverture(ferme / "ligne"); });
     EXPECT_EQ(erreur, EACCES) << std::strerror(erreur);
     EXPECT_TRUE(std::filesystem::is_empty(ferme));
     std::filesystem::permissions(ferme, std::filesystem::perms::owner_all);
+}
+
+// In a shared directory such as /tmp (sticky), another user's socket at the path cannot be
+// removed: the path is refused, and the lock file made for it goes again.
+TEST_F(extremite_test, la_prise_d_un_autre_utilisateur_dans_un_dossier_partage_reste_la) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "another user's socket takes root to make";
+    }
+    const auto partage = dossier.chemin() / "partage";
+    std::filesystem::create_directory(partage);
+    std::filesystem::permissions(dossier.chemin(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(partage, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    const std::string autre = (partage / "ligne").string();
+    prise_liee(autre, false);  // root's, left behind
+    ASSERT_TRUE(est_une_prise(autre));
+
+    const int erreur = en_utilisateur([&] { return erreur_d_ouverture(autre); });
+    EXPECT_EQ(erreur, EPERM) << std::strerror(erreur);
+    EXPECT_TRUE(est_une_prise(autre));
+    EXPECT_EQ(noms(partage), std::set<std::string>{"ligne"});
 }
 
 TEST_F(extremite_test, un_chemin_trop_long_pour_une_prise_est_refuse) {
