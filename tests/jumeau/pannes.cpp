@@ -18,6 +18,20 @@
 
 namespace {
 
+// The sanitizers' run-time checks take descriptors of their own (a pipe, to see whether memory
+// can be read): under a limit of a few they report errors that are theirs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sous_sanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sous_sanitizers = true;
+#else
+constexpr bool sous_sanitizers = false;
+#endif
+#else
+constexpr bool sous_sanitizers = false;
+#endif
+
 using namespace std::chrono_literals;
 constexpr auto garde_fou = 30s;  // only reached when the program is broken
 
@@ -82,8 +96,8 @@ TEST(pannes_jumeau_test, une_ligne_qui_ne_prend_plus_rien_n_arrete_pas_le_reste)
 // needs one says so and ends with its status. The line's stop descriptor, once made unchecked
 // after the line was open, left a run that no signal could end (a limit of 6 did it).
 TEST(pannes_jumeau_test, des_descripteurs_qui_manquent_a_chaque_etape_finissent_avec_leur_message) {
-    if (sous_emulateur) {
-        GTEST_SKIP() << "the emulator takes descriptors of its own";
+    if (sous_emulateur || sous_sanitizers) {
+        GTEST_SKIP() << "the emulator or the sanitizers take descriptors of their own";
     }
     const std::string manque = std::strerror(EMFILE);
     bool vu_attentes = false;
@@ -131,8 +145,8 @@ TEST(pannes_jumeau_test, des_descripteurs_qui_manquent_a_chaque_etape_finissent_
 // poll() fails with EINVAL when it is given more descriptors than RLIMIT_NOFILE allows; lowered
 // from outside, the limit is checked again when a stop and a continue restart the wait.
 TEST(pannes_jumeau_test, une_attente_de_la_fin_qui_echoue_finit_avec_le_statut_5) {
-    if (sous_emulateur) {
-        GTEST_SKIP() << "the emulator's own waits would fail first";
+    if (sous_emulateur || sous_sanitizers) {
+        GTEST_SKIP() << "the emulator's own waits, or the sanitizers' checks, would fail first";
     }
     const dossier_temporaire dossier;
     const auto trace = dossier.chemin() / "trace.txt";
