@@ -60,8 +60,8 @@ inline bool attendre_contenu(const std::filesystem::path& chemin, std::string_vi
 }
 
 // quento-jumeau with `arguments`, started in `dossier`, its standard output and error in files
-// there, with no other descriptor of the test's; `descripteurs_max` bounds its descriptors
-// (RLIMIT_NOFILE). Killed when the object goes, if it still runs.
+// there; `descripteurs_max` bounds its descriptors (RLIMIT_NOFILE), and it then gets none of the
+// test's. Killed when the object goes, if it still runs.
 class processus_jumeau {
 public:
     processus_jumeau(const std::filesystem::path& dossier, const std::vector<std::string>& arguments,
@@ -85,11 +85,11 @@ public:
             dup2(rien, STDIN_FILENO);
             dup2(sortie, STDOUT_FILENO);
             dup2(erreur, STDERR_FILENO);
-            close_range(3, ~0U, 0);
             if (chdir(dossier.c_str()) != 0) {
                 _exit(126);
             }
             if (descripteurs_max) {
+                close_range(3, ~0U, 0);  // the limit counts its own descriptors only
                 rlimit limite{};
                 getrlimit(RLIMIT_NOFILE, &limite);
                 limite.rlim_cur = *descripteurs_max;
