@@ -31,7 +31,7 @@ lecture_options_jumeau lire_options_jumeau(const std::vector<std::string>& argum
             lues.aide = true;
         } else if (argument == "--trace" || argument == "--vcd") {
             if (i + 1 >= arguments.size()) {
-                return {std::nullopt, "option " + argument + " needs a value"};
+                return {std::nullopt, valeur_manquante(argument)};  // as for the peer's options
             }
             (argument == "--trace" ? lues.fichier_trace : lues.fichier_vcd) = arguments[++i];
         } else {
