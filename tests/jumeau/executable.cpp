@@ -33,8 +33,8 @@ TEST(executable_jumeau_test, l_aide_decrit_la_ligne_chaque_option_et_les_statuts
         EXPECT_EQ(jumeau.erreur(), "");
         const std::string aide = jumeau.sortie();
         for (const char* mot : {"Utilisation : quento-jumeau [OPTION]... LIGNE", "--adresse HEX12", "--signal DBM",
-                                "--temperature DEG", "--retard DURATION", "--sans-pair", "--pair-muet",
-                                "--synchronisation", "--trace FICHIER", "--vcd FICHIER", "--decouverte DURATION",
+                                "--temperature DEG", "--retard DURÉE", "--sans-pair", "--pair-muet",
+                                "--synchronisation", "--trace FICHIER", "--vcd FICHIER", "--decouverte DURÉE",
                                 "--graine N", "-chardev socket", "sont prises hautes", "LIGNE.lock",
                                 "$XDG_RUNTIME_DIR/quento.sock", "un autre utilisateur peut prendre le nom",
                                 "Code de sortie", "  3   la ligne ne peut être ouverte",
@@ -74,13 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         cas_usage{"option_inconnue", {"--bavard", "/dev/ttyUSB0"}, "option non reconnue « --bavard »"},
         cas_usage{"option_de_la_simulation_seule", {"--tentatives", "3", "/dev/ttyUSB0"},
                   "option non reconnue « --tentatives »"},
-        cas_usage{"valeur_manquante", {"/dev/ttyUSB0", "--adresse"}, "option --adresse needs a value"},
-        cas_usage{"trace_sans_fichier", {"/dev/ttyUSB0", "--trace"}, "option --trace needs a value"},
-        cas_usage{"capture_sans_fichier", {"/dev/ttyUSB0", "--vcd"}, "option --vcd needs a value"},
+        // The peer's options are read by the table quento-simulation shares, in its words; so is
+        // a missing value for the twin's own --trace and --vcd.
+        cas_usage{"valeur_manquante", {"/dev/ttyUSB0", "--adresse"}, "l'option --adresse demande une valeur"},
+        cas_usage{"trace_sans_fichier", {"/dev/ttyUSB0", "--trace"}, "l'option --trace demande une valeur"},
+        cas_usage{"capture_sans_fichier", {"/dev/ttyUSB0", "--vcd"}, "l'option --vcd demande une valeur"},
         cas_usage{"graine_trop_grande", {"--graine", "4294967296", "/dev/ttyUSB0"},
-                  "invalid value for --graine: 4294967296"},
-        cas_usage{"signal_positif", {"--signal", "5", "/dev/ttyUSB0"}, "invalid value for --signal: 5"},
-        cas_usage{"retard_sans_nombre", {"--retard", "min", "/dev/ttyUSB0"}, "invalid value for --retard: min"}),
+                  "valeur invalide pour --graine : 4294967296"},
+        cas_usage{"signal_positif", {"--signal", "5", "/dev/ttyUSB0"}, "valeur invalide pour --signal : 5"},
+        cas_usage{"retard_sans_nombre", {"--retard", "min", "/dev/ttyUSB0"}, "valeur invalide pour --retard : min"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(executable_jumeau_test, une_ligne_nommee_apres_deux_tirets_peut_commencer_par_un_tiret) {
