@@ -3,7 +3,8 @@
 // sensor and the peripheral node's program), all as the simulated installation has them.
 //
 // What the central board sends on the line goes to its module as if its program had written it;
-// what the module prints goes out on the line at the moment it prints it. A serial line carries
+// what the module prints goes out on the line at the moment it prints it, through a queue that
+// no stalled line can make the world wait for (envoi_ligne). A serial line carries
 // no GPIO: the central's wake lines are taken as high and its data-mode line as low, which is
 // what the central program drives them to.
 #pragma once
