@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <termios.h>
 
 #include <gtest/gtest.h>
@@ -35,7 +37,8 @@ constexpr bool sous_sanitizers = false;
 using namespace std::chrono_literals;
 constexpr auto garde_fou = 30s;  // only reached when the program is broken
 
-// What the master side of a pseudo-terminal receives within `borne`, up to `attendu`.
+// What `fd` (a pseudo-terminal's master side, a connection) receives within `borne`, up to
+// `attendu`.
 std::string recevoir(int maitre, std::string_view attendu, std::chrono::milliseconds borne) {
     std::string recus;
     const auto limite = std::chrono::steady_clock::now() + borne;
@@ -90,6 +93,48 @@ TEST(pannes_jumeau_test, une_ligne_qui_ne_prend_plus_rien_n_arrete_pas_le_reste)
     EXPECT_EQ(jumeau.attendre(borne), 0);
     EXPECT_EQ(jumeau.erreur(), signale + "quento-jumeau : " + pty.esclave() + " reprend\n");
     ::tcflow(temoin.valeur(), TCOON);
+}
+
+// A client on the socket that sends and stops reading: the kernel's buffer for the connection
+// counts each small write at several hundred bytes, so some 300 bytes of the module's answers
+// fill it. The world went on then too; the stall is told, and its end once the client reads.
+TEST(pannes_jumeau_test, un_client_qui_ne_lit_plus_n_arrete_pas_le_reste) {
+    constexpr auto borne = 15s;
+    constexpr int commandes = 400;  // each answered "AOK\r\n": 2000 bytes
+    const dossier_temporaire dossier;
+    const auto prise = dossier.chemin() / "jumeau.sock";
+    processus_jumeau jumeau(dossier.chemin(), {prise.string()});
+    ASSERT_TRUE(attendre_fichier(prise, borne)) << jumeau.erreur();
+    descripteur central(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // A twin that no longer reads either (its reader waiting for the world) fills this side too.
+    const timeval delai_envoi{std::chrono::duration_cast<std::chrono::seconds>(borne).count(), 0};
+    ::setsockopt(central.valeur(), SOL_SOCKET, SO_SNDTIMEO, &delai_envoi, sizeof delai_envoi);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    std::strncpy(adresse.sun_path, prise.c_str(), sizeof adresse.sun_path - 1);
+    ASSERT_EQ(::connect(central.valeur(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse), 0);
+    for (int i = 0; i < commandes; ++i) {
+        ASSERT_EQ(::send(central.valeur(), "sb,4\r", 5, MSG_NOSIGNAL), 5) << "command " << i << ": " << std::strerror(errno);
+        std::this_thread::sleep_for(2ms);  // one command at a time, as a central sends them
+    }
+
+    const std::string signale =
+        "quento-jumeau : " + prise.string() + " ne prend plus rien depuis 5 s ; ce qui est à y écrire attend\n";
+    EXPECT_TRUE(attendre_contenu(dossier.chemin() / "jumeau.err", signale, borne)) << jumeau.erreur();
+    EXPECT_TRUE(attendre_contenu(dossier.chemin() / "jumeau.out", "attente de la connexion au module centrale\n",
+                                 borne))
+        << "the peer's program has gone on: " << jumeau.sortie();
+
+    std::string attendu = "CMD\r\n";
+    for (int i = 0; i < commandes; ++i) {
+        attendu += "AOK\r\n";
+    }
+    EXPECT_EQ(recevoir(central.valeur(), attendu, borne), attendu);
+    EXPECT_TRUE(attendre_contenu(dossier.chemin() / "jumeau.err", "quento-jumeau : " + prise.string() + " reprend\n",
+                                 borne));
+    jumeau.signaler(SIGTERM);
+    EXPECT_EQ(jumeau.attendre(borne), 0);
+    EXPECT_EQ(jumeau.erreur(), signale + "quento-jumeau : " + prise.string() + " reprend\n");
 }
 
 // Descriptors running out at every step of the start, one limit after another: each step that
