@@ -10,13 +10,11 @@
 
 std::vector<std::string> arguments_publication(const source_journal& source, const std::string& curseur,
                                                bool suivre) {
-    std::vector<std::string> arguments = arguments_journalctl(source, std::nullopt, std::nullopt);
-    if (!curseur.empty()) {
-        arguments.push_back("--after-cursor=" + curseur);
-    }
-    if (suivre) {
-        // Everything after the cursor, then what comes: -f alone would start at the last ten.
-        arguments.push_back("--follow");
+    std::vector<std::string> arguments =
+        arguments_journalctl(source, std::nullopt, std::nullopt,
+                             curseur.empty() ? std::nullopt : std::optional<std::string>(curseur), suivre);
+    if (suivre && curseur.empty()) {
+        // Following from the start: --follow alone would begin at the last ten entries.
         arguments.push_back("--lines=all");
     }
     return arguments;

@@ -57,9 +57,12 @@ INSTANTIATE_TEST_SUITE_P(cas, options_fausses, testing::ValuesIn(fautes),
 TEST(arguments, journalctl_apres_le_curseur) {
     source_journal source;
     std::vector<std::string> arguments = arguments_publication(source, "s=1;i=2", true);
-    const std::vector<std::string> fin(arguments.end() - 3, arguments.end());
-    EXPECT_EQ(fin, (std::vector<std::string>{"--after-cursor=s=1;i=2", "--follow", "--lines=all"}));
+    const std::vector<std::string> fin(arguments.end() - 2, arguments.end());
+    EXPECT_EQ(fin, (std::vector<std::string>{"--after-cursor=s=1;i=2", "--follow"}));
     EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--namespace=quento"), arguments.end());
+    // From the start, following: every entry, not the last ten.
+    arguments = arguments_publication(source, "", true);
+    EXPECT_EQ(arguments.back(), "--lines=all");
     arguments = arguments_publication(source, "", false);
     EXPECT_EQ(std::find_if(arguments.begin(), arguments.end(),
                            [](const std::string& a) { return a.starts_with("--after-cursor") || a == "--follow"; }),
