@@ -1,6 +1,6 @@
-#include "simulation/poste_pair.h"
+#include "emulation/poste_pair.h"
 
-#include "board/simulee/capteur_emule.h"
+#include "emulation/capteur_emule.h"
 #include "node/devices/adresses_i2c.h"
 
 namespace {
@@ -14,7 +14,7 @@ conduite_peripherique conduite_du_scenario(const scenario& s) {
 
 poste_pair::poste_pair(ordonnanceur& ordo, radio_emulee& radio, const scenario& s)
     : carte_(ordo, nom),
-      horloge_(std::make_shared<horloge_temps_reel>(ordo, depart_horloge)),
+      horloge_(std::make_shared<horloge_en_marche>(ordo, depart_horloge)),
       module_(carte_, radio, s.adresse_pair, s.signal_pair),
       conduite_(conduite_du_scenario(s)) {
     carte_.brancher_i2c(adresse_i2c::horloge, horloge_);

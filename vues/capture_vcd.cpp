@@ -1,11 +1,11 @@
-#include "simulation/capture_vcd.h"
+#include "vues/capture_vcd.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "simulation/cablage_module.h"
-#include "simulation/temps_liaison.h"
+#include "emulation/cablage_module.h"
+#include "emulation/temps_liaison.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // One thing that happened in the simulated installation, as every view of it sees it: the text
 // trace, the logic analyzer's capture and the timeline picture are renderings of these events,
-// emitted once by evenements_installation.
+// emitted once by source_evenements.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "board/simulee/console_carte.h"
 #include "board/simulee/journal.h"
 #include "board/simulee/temps_virtuel.h"
-#include "simulation/console_carte.h"
-#include "simulation/module_emule.h"
+#include "emulation/module_emule.h"
 
 // Bytes on one direction of a UART: the first start bit at `debut`, a byte every `duree_octet`.
 struct octets_en_ligne {

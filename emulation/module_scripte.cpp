@@ -1,4 +1,4 @@
-#include "board/simulee/module_scripte.h"
+#include "emulation/module_scripte.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "board/simulee/horloge_temps_reel.h"
+#include "emulation/horloge_en_marche.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ int jours_du_mois(int mois_, int annee_) {
 
 }  // namespace
 
-horloge_temps_reel::horloge_temps_reel(const ordonnanceur& temps, const registres& depart)
+horloge_en_marche::horloge_en_marche(const ordonnanceur& temps, const registres& depart)
     : temps_(temps), registres_(depart), prochaine_seconde_(temps.maintenant() + une_seconde) {}
 
-void horloge_temps_reel::rattraper() {
+void horloge_en_marche::rattraper() {
     const instant maintenant = temps_.maintenant();
     if (maintenant < prochaine_seconde_) {
         return;
@@ -66,7 +66,7 @@ void horloge_temps_reel::rattraper() {
     registres_[champ::jour_semaine] = static_cast<std::uint8_t>(s);
 }
 
-int horloge_temps_reel::lire_octet(int registre) {
+int horloge_en_marche::lire_octet(int registre) {
     if (registre < 0 || registre >= nombre_registres) {
         return -1;
     }
@@ -74,7 +74,7 @@ int horloge_temps_reel::lire_octet(int registre) {
     return registres_[static_cast<std::size_t>(registre)];
 }
 
-bool horloge_temps_reel::ecrire_octet(int registre, int valeur) {
+bool horloge_en_marche::ecrire_octet(int registre, int valeur) {
     if (registre < 0 || registre >= nombre_registres) {
         return false;
     }
@@ -86,7 +86,7 @@ bool horloge_temps_reel::ecrire_octet(int registre, int valeur) {
     return true;
 }
 
-horloge_temps_reel::registres horloge_temps_reel::contenu() {
+horloge_en_marche::registres horloge_en_marche::contenu() {
     rattraper();
     return registres_;
 }

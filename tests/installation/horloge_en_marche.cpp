@@ -1,5 +1,5 @@
 // The emulated clock chip keeps counting seconds in virtual time, in BCD.
-#include "board/simulee/horloge_temps_reel.h"
+#include "emulation/horloge_en_marche.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using registres = horloge_temps_reel::registres;
+using registres = horloge_en_marche::registres;
 
 struct cas_horloge {
     const char* nom;
@@ -18,17 +18,17 @@ struct cas_horloge {
 
 void PrintTo(const cas_horloge& c, std::ostream* os) { *os << c.nom; }
 
-class horloge_temps_reel_test : public testing::TestWithParam<cas_horloge> {};
+class horloge_en_marche_test : public testing::TestWithParam<cas_horloge> {};
 
-TEST_P(horloge_temps_reel_test, compte_les_secondes_et_propage_les_retenues) {
+TEST_P(horloge_en_marche_test, compte_les_secondes_et_propage_les_retenues) {
     ordonnanceur_simple ordo;
-    horloge_temps_reel puce(ordo, GetParam().depart);
+    horloge_en_marche puce(ordo, GetParam().depart);
     ordo.avancer_jusqu_a(GetParam().apres);
     EXPECT_EQ(puce.contenu(), GetParam().attendu);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    retenues, horloge_temps_reel_test,
+    retenues, horloge_en_marche_test,
     testing::Values(
         cas_horloge{"moins_d_une_seconde", {0x07, 0x03, 0x14, 1, 0x05, 0x09, 0x16}, millisecondes(999),
                     {0x07, 0x03, 0x14, 1, 0x05, 0x09, 0x16}},
@@ -50,11 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x01, 0x01, 0x12, 6, 0x15, 0x10, 0x16}}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST(horloge_temps_reel_ecriture_test, ecrire_les_secondes_relance_le_diviseur) {
+TEST(horloge_en_marche_ecriture_test, ecrire_les_secondes_relance_le_diviseur) {
     ordonnanceur_simple ordo;
-    horloge_temps_reel puce(ordo);
+    horloge_en_marche puce(ordo);
     ordo.avancer_jusqu_a(millisecondes(500));
-    for (int registre = 0; registre < horloge_temps_reel::nombre_registres; ++registre) {
+    for (int registre = 0; registre < horloge_en_marche::nombre_registres; ++registre) {
         ASSERT_TRUE(puce.ecrire_octet(registre, registres{0x07, 0x03, 0x14, 1, 0x05, 0x09, 0x16}[registre]));
     }
     ordo.avancer_jusqu_a(millisecondes(1499));

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/evenement_installation.h"
+#include "vues/evenement.h"
 
 class chronogramme_svg final : public vue_installation {
 public:

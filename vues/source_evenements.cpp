@@ -1,14 +1,14 @@
-#include "simulation/evenements_installation.h"
+#include "vues/source_evenements.h"
 
-#include "simulation/temps_liaison.h"
+#include "emulation/temps_liaison.h"
 
-void evenements_installation::diffuser(const evenement_installation& e) {
+void source_evenements::diffuser(const evenement_installation& e) {
     for (const auto& vue : vues_) {
         vue->recevoir(e);
     }
 }
 
-void evenements_installation::suivre_poste(const std::string& nom, carte_simulee* carte, console_carte* console,
+void source_evenements::suivre_poste(const std::string& nom, carte_simulee* carte, console_carte* console,
                                           module_emule* module) {
     postes_.push_back({nom, module != nullptr});
     if (carte != nullptr) {
@@ -22,7 +22,7 @@ void evenements_installation::suivre_poste(const std::string& nom, carte_simulee
     }
 }
 
-void evenements_installation::suivre(const std::string& nom, carte_simulee& carte) {
+void source_evenements::suivre(const std::string& nom, carte_simulee& carte) {
     emissions_[nom];
     carte.observer([this, nom](const entree_journal& entree) {
         evenement_installation e{.quand = entree.quand, .carte = nom, .entree = &entree};
@@ -38,7 +38,7 @@ void evenements_installation::suivre(const std::string& nom, carte_simulee& cart
     });
 }
 
-void evenements_installation::suivre(const std::string& nom, module_emule& module) {
+void source_evenements::suivre(const std::string& nom, module_emule& module) {
     module.observer([this, nom](const activite_module& activite) {
         evenement_installation e{.quand = temps_.maintenant(), .carte = nom,
                                  .quoi_genre = evenement_installation::genre::module, .module = &activite};
@@ -49,13 +49,13 @@ void evenements_installation::suivre(const std::string& nom, module_emule& modul
     });
 }
 
-void evenements_installation::console_ligne(ligne_en_cours& ligne, bool fin_ligne) {
+void source_evenements::console_ligne(ligne_en_cours& ligne, bool fin_ligne) {
     diffuser({.quand = ligne.debut, .carte = ligne.nom, .quoi_genre = evenement_installation::genre::console,
               .canal = ligne.canal, .fin_ligne = fin_ligne, .texte = ligne.texte});
     ligne.texte.clear();
 }
 
-void evenements_installation::suivre(const std::string& nom, console_carte& console) {
+void source_evenements::suivre(const std::string& nom, console_carte& console) {
     auto sortie = std::make_shared<ligne_en_cours>(ligne_en_cours{nom, canal_console::sortie, {}, 0});
     auto erreur = std::make_shared<ligne_en_cours>(ligne_en_cours{nom, canal_console::erreur, {}, 0});
     lignes_.push_back(sortie);
@@ -75,7 +75,7 @@ void evenements_installation::suivre(const std::string& nom, console_carte& cons
     });
 }
 
-void evenements_installation::octets_ligne(std::string_view carte, std::string_view octets, int bauds) {
+void source_evenements::octets_ligne(std::string_view carte, std::string_view octets, int bauds) {
     // Read off the line once they are through: they are drawn from now on, as a write would be.
     const instant quand = temps_.maintenant();
     const instant d = duree_octet(bauds);
@@ -84,13 +84,13 @@ void evenements_installation::octets_ligne(std::string_view carte, std::string_v
               .ligne = {tx->second.ligne.occuper(quand, octets.size(), d), d, bauds}});
 }
 
-void evenements_installation::noter(instant quand, std::string_view qui, std::string_view quoi,
+void source_evenements::noter(instant quand, std::string_view qui, std::string_view quoi,
                                     std::string_view texte) {
     diffuser({.quand = quand, .carte = qui, .quoi_genre = evenement_installation::genre::note,
               .quoi = quoi, .texte = texte});
 }
 
-void evenements_installation::vider_consoles() {
+void source_evenements::vider_consoles() {
     for (const auto& ligne : lignes_) {
         if (!ligne->texte.empty()) {
             console_ligne(*ligne, false);
@@ -98,7 +98,7 @@ void evenements_installation::vider_consoles() {
     }
 }
 
-void evenements_installation::terminer(instant fin) {
+void source_evenements::terminer(instant fin) {
     if (termine_) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "simulation/console_routee.h"
+#include "board/simulee/console_routee.h"
 
 #include <iostream>
 #include <string_view>

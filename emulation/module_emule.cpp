@@ -1,4 +1,4 @@
-#include "simulation/module_emule.h"
+#include "emulation/module_emule.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "board/simulee/journal.h"
-#include "simulation/cablage_module.h"
-#include "simulation/temps_liaison.h"
+#include "emulation/cablage_module.h"
+#include "emulation/temps_liaison.h"
 
 namespace {
 
@@ -379,7 +379,7 @@ void module_emule::ligne(int broche, int niveau) {
 
 // --- From the radio ---
 
-void module_emule::pair_entendu(const module_emule& pair) {
+void module_emule::pair_entendu(const abonne_radio& pair) {
     signaler(activite_module::genre::entendu, pair.adresse());
     std::string ligne = pair.adresse();
     ligne += texte_module::type_adresse_publique;
@@ -387,7 +387,7 @@ void module_emule::pair_entendu(const module_emule& pair) {
     emettre_ligne(ligne);
 }
 
-void module_emule::lie(const module_emule& pair) {
+void module_emule::lie(const abonne_radio& pair) {
     signaler(activite_module::genre::radio, "liaison avec " + pair.adresse());
     emettre_ligne(texte_module::connecte);
     suivre_etat();

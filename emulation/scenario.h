@@ -7,7 +7,7 @@
 #include <string>
 
 #include "board/simulee/temps_virtuel.h"
-#include "simulation/temps_liaison.h"
+#include "emulation/temps_liaison.h"
 
 enum class panne_centrale {
     aucune,

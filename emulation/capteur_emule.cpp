@@ -1,4 +1,4 @@
-#include "board/simulee/capteur_emule.h"
+#include "emulation/capteur_emule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "simulation/console_carte.h"
+#include "board/simulee/console_carte.h"
 
 #include "board/simulee/propre_au_programme.h"
 

@@ -1,5 +1,5 @@
 // An emulated real-time clock chip that keeps time: the seven BCD time registers 0x00-0x06 of
-// puce_horloge, counting seconds in virtual time from what was last written.
+// horloge_arretee, counting seconds in virtual time from what was last written.
 //
 // As on the chip, writing the seconds register restarts the one-second divider, so the next tick
 // comes one second after that write. Each tick carries in BCD through minutes, hours (24-hour
@@ -13,12 +13,12 @@
 #include "board/simulee/ordonnanceur.h"
 #include "board/simulee/peripherique_i2c.h"
 
-class horloge_temps_reel : public peripherique_i2c {
+class horloge_en_marche : public peripherique_i2c {
 public:
     static constexpr int nombre_registres = 7;
     using registres = std::array<std::uint8_t, nombre_registres>;
 
-    explicit horloge_temps_reel(const ordonnanceur& temps, const registres& depart = {});
+    explicit horloge_en_marche(const ordonnanceur& temps, const registres& depart = {});
 
     int lire_octet(int registre) override;
     bool ecrire_octet(int registre, int valeur) override;

@@ -6,20 +6,20 @@
 #include <memory>
 
 #include "board/simulee/carte_simulee.h"
-#include "board/simulee/horloge_temps_reel.h"
+#include "board/simulee/console_carte.h"
 #include "board/simulee/ordonnanceur.h"
+#include "emulation/horloge_en_marche.h"
+#include "emulation/module_emule.h"
+#include "emulation/radio_emulee.h"
+#include "emulation/scenario.h"
 #include "peripherique/programme_peripherique.h"
-#include "simulation/console_carte.h"
-#include "simulation/module_emule.h"
-#include "simulation/radio_emulee.h"
-#include "simulation/scenario.h"
 
 class poste_pair {
 public:
     static constexpr const char* nom = "peripherique";
     // Whatever wall clock the boards are started at, the peer's clock chip starts here:
     // Sat Jan  1 00:00:00 2000, until a date is written into it.
-    static constexpr horloge_temps_reel::registres depart_horloge{0x00, 0x00, 0x00, 0x06, 0x01, 0x01, 0x00};
+    static constexpr horloge_en_marche::registres depart_horloge{0x00, 0x00, 0x00, 0x06, 0x01, 0x01, 0x00};
 
     poste_pair(ordonnanceur& ordo, radio_emulee& radio, const scenario& s);
     poste_pair(const poste_pair&) = delete;
@@ -30,12 +30,12 @@ public:
     int executer(console_carte& console);
 
     carte_simulee& carte() { return carte_; }
-    horloge_temps_reel& horloge() { return *horloge_; }
+    horloge_en_marche& horloge() { return *horloge_; }
     module_emule& module() { return module_; }
 
 private:
     carte_simulee carte_;
-    std::shared_ptr<horloge_temps_reel> horloge_;
+    std::shared_ptr<horloge_en_marche> horloge_;
     module_emule module_;  // after the board it sits on: gone before it
     conduite_peripherique conduite_;
 };

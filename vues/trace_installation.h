@@ -9,7 +9,7 @@
 
 #include <ostream>
 
-#include "simulation/evenement_installation.h"
+#include "vues/evenement.h"
 
 class trace_installation final : public vue_installation {
 public:

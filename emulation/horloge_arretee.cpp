@@ -1,13 +1,13 @@
-#include "board/simulee/puce_horloge.h"
+#include "emulation/horloge_arretee.h"
 
-int puce_horloge::lire_octet(int registre) {
+int horloge_arretee::lire_octet(int registre) {
     if (registre < 0 || registre >= nombre_registres) {
         return -1;
     }
     return registres_[registre];
 }
 
-bool puce_horloge::ecrire_octet(int registre, int valeur) {
+bool horloge_arretee::ecrire_octet(int registre, int valeur) {
     if (registre < 0 || registre >= nombre_registres) {
         return false;
     }

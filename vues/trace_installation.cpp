@@ -1,4 +1,4 @@
-#include "simulation/trace_installation.h"
+#include "vues/trace_installation.h"
 
 #include <cstdio>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include <streambuf>
 
-#include "simulation/console_carte.h"
-#include "simulation/flux_sans_tampon.h"
+#include "board/simulee/console_carte.h"
+#include "board/simulee/flux_sans_tampon.h"
 
 class console_routee {
 public:

@@ -1,4 +1,4 @@
-#include "simulation/chronogramme_svg.h"
+#include "vues/chronogramme_svg.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <set>
 
 #include "board/simulee/journal.h"
-#include "simulation/cablage_module.h"
-#include "simulation/trace_installation.h"
+#include "emulation/cablage_module.h"
+#include "vues/trace_installation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "board/simulee/peripherique_i2c.h"
 
-class puce_horloge : public peripherique_i2c {
+class horloge_arretee : public peripherique_i2c {
 public:
     static constexpr int nombre_registres = 7;
     using registres = std::array<std::uint8_t, nombre_registres>;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/evenement_installation.h"
+#include "vues/evenement.h"
 
 class capture_vcd final : public vue_installation {
 public:

@@ -1,4 +1,4 @@
-#include "board/simulee/ordonnanceur_temps_reel.h"
+#include "jumeau/ordonnanceur_temps_reel.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,10 +1,9 @@
-#include "simulation/radio_emulee.h"
+#include "emulation/radio_emulee.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "simulation/module_emule.h"
-#include "simulation/temps_liaison.h"
+#include "emulation/temps_liaison.h"
 
 namespace {
 
@@ -44,22 +43,22 @@ instant radio_emulee::delai(instant nominal) {
     return plus_court + static_cast<instant>(tirage(*alea_, static_cast<std::uint64_t>(plus_long - plus_court)));
 }
 
-void radio_emulee::ajouter(module_emule& module) { station nouvelle;
+void radio_emulee::ajouter(abonne_radio& module) { station nouvelle;
     nouvelle.module = &module;
     stations_.push_back(std::move(nouvelle)); }
 
-radio_emulee::station& radio_emulee::de(const module_emule& module) {
+radio_emulee::station& radio_emulee::de(const abonne_radio& module) {
     return *std::find_if(stations_.begin(), stations_.end(),
                          [&](const station& s) { return s.module == &module; });
 }
 
-const radio_emulee::station& radio_emulee::de(const module_emule& module) const {
+const radio_emulee::station& radio_emulee::de(const abonne_radio& module) const {
     return *std::find_if(stations_.begin(), stations_.end(),
                          [&](const station& s) { return s.module == &module; });
 }
 
-bool radio_emulee::annonce(const module_emule& module) const { return de(module).annonce; }
-bool radio_emulee::lie(const module_emule& module) const { return de(module).pair != nullptr; }
+bool radio_emulee::annonce(const abonne_radio& module) const { return de(module).annonce; }
+bool radio_emulee::lie(const abonne_radio& module) const { return de(module).pair != nullptr; }
 
 void radio_emulee::entendre_plus_tard(station& scanner, station& annonceur) {
     temps_.planifier(temps_.maintenant() + delai(decouverte_),
@@ -73,7 +72,7 @@ void radio_emulee::entendre_plus_tard(station& scanner, station& annonceur) {
                      });
 }
 
-void radio_emulee::annoncer(module_emule& module, bool oui) {
+void radio_emulee::annoncer(abonne_radio& module, bool oui) {
     station& a = de(module);
     if (a.annonce == oui) {
         return;
@@ -89,7 +88,7 @@ void radio_emulee::annoncer(module_emule& module, bool oui) {
     }
 }
 
-void radio_emulee::scanner(module_emule& module, bool oui) {
+void radio_emulee::scanner(abonne_radio& module, bool oui) {
     station& s = de(module);
     s.scan = oui;
     s.entendus.clear();
@@ -104,7 +103,7 @@ void radio_emulee::scanner(module_emule& module, bool oui) {
     }
 }
 
-void radio_emulee::connecter(module_emule& central, std::string_view adresse) {
+void radio_emulee::connecter(abonne_radio& central, std::string_view adresse) {
     station& c = de(central);
     const auto cible = std::find_if(stations_.begin(), stations_.end(), [&](const station& s) {
         return &s != &c && s.annonce && s.module->adresse() == adresse;
@@ -127,7 +126,7 @@ void radio_emulee::connecter(module_emule& central, std::string_view adresse) {
     });
 }
 
-void radio_emulee::couper(module_emule& module, bool annoncer_fin) {
+void radio_emulee::couper(abonne_radio& module, bool annoncer_fin) {
     station& a = de(module);
     station* p = a.pair;
     if (p == nullptr) {
@@ -164,9 +163,9 @@ void radio_emulee::mettre_a_jour_canal(station& a) {
     }
 }
 
-void radio_emulee::ligne_donnees_changee(module_emule& module) { mettre_a_jour_canal(de(module)); }
+void radio_emulee::ligne_donnees_changee(abonne_radio& module) { mettre_a_jour_canal(de(module)); }
 
-void radio_emulee::transmettre(module_emule& de_module, std::string octets) {
+void radio_emulee::transmettre(abonne_radio& de_module, std::string octets) {
     station& a = de(de_module);
     if (!a.canal || a.pair == nullptr) {
         return;

@@ -23,9 +23,9 @@
 
 #include "board/simulee/carte_simulee.h"
 #include "board/simulee/module_serie.h"
-#include "simulation/jeu_commandes.h"
-#include "simulation/ligne_serie.h"
-#include "simulation/radio_emulee.h"
+#include "emulation/jeu_commandes.h"
+#include "emulation/ligne_serie.h"
+#include "emulation/radio_emulee.h"
 
 // What the module is doing, as a logic analyzer's user would name it.
 enum class etat_module {
@@ -57,7 +57,7 @@ struct activite_module {
     etat_module etat = etat_module::endormi;
 };
 
-class module_emule final : public module_serie {
+class module_emule final : public module_serie, public abonne_radio {
 public:
     using observateur = std::function<void(const activite_module&)>;
 
@@ -71,21 +71,21 @@ public:
     void ligne(int broche, int niveau) override;
     void observer(observateur o) { observateur_ = std::move(o); }
 
-    const std::string& adresse() const { return adresse_; }
-    int signal() const { return signal_; }
-    bool disponible() const { return eveille_ && !redemarrage_; }
+    const std::string& adresse() const override { return adresse_; }
+    int signal() const override { return signal_; }
+    bool disponible() const override { return eveille_ && !redemarrage_; }
     bool central() const;
-    bool mldp() const;
-    bool ligne_donnees_haute() const { return ligne_donnees_ != 0; }
+    bool mldp() const override;
+    bool ligne_donnees_haute() const override { return ligne_donnees_ != 0; }
     etat_module etat() const;
 
     // --- From the radio ---
-    void pair_entendu(const module_emule& pair);
-    void lie(const module_emule& pair);
-    void delie(bool annoncer_fin);
-    void canal_ouvert();
-    void canal_ferme();
-    void donnees(std::string_view octets);
+    void pair_entendu(const abonne_radio& pair) override;
+    void lie(const abonne_radio& pair) override;
+    void delie(bool annoncer_fin) override;
+    void canal_ouvert() override;
+    void canal_ferme() override;
+    void donnees(std::string_view octets) override;
 
 private:
     struct reglages {

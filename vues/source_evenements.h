@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "board/simulee/carte_simulee.h"
+#include "board/simulee/console_carte.h"
 #include "board/simulee/ordonnanceur.h"
-#include "simulation/console_carte.h"
-#include "simulation/evenement_installation.h"
-#include "simulation/ligne_serie.h"
-#include "simulation/module_emule.h"
+#include "emulation/ligne_serie.h"
+#include "emulation/module_emule.h"
+#include "vues/evenement.h"
 
-class evenements_installation {
+class source_evenements {
 public:
-    explicit evenements_installation(const ordonnanceur& temps) : temps_(temps) {}
-    evenements_installation(const evenements_installation&) = delete;
-    evenements_installation& operator=(const evenements_installation&) = delete;
+    explicit source_evenements(const ordonnanceur& temps) : temps_(temps) {}
+    source_evenements(const source_evenements&) = delete;
+    source_evenements& operator=(const source_evenements&) = delete;
 
     void ajouter(std::unique_ptr<vue_installation> vue) { vues_.push_back(std::move(vue)); }
 
