@@ -20,6 +20,15 @@ instant calendrier_annonces::pas() {
 
 void calendrier_annonces::commencer(instant debut, instant decalage) { derniere_ = debut + decalage; }
 
+void calendrier_annonces::reprendre(instant debut, instant decalage) {
+    derniere_ = debut + (alea_ ? phase() : decalage);
+}
+
+instant calendrier_annonces::phase() {
+    // On average an interval and half the largest delay from one event to the next.
+    return static_cast<instant>(tirage(*alea_, static_cast<std::uint64_t>(intervalle_ + retard_max / 2)));
+}
+
 instant calendrier_annonces::prochaine(instant depuis) {
     if (derniere_ >= depuis) {
         return derniere_;
@@ -30,9 +39,8 @@ instant calendrier_annonces::prochaine(instant depuis) {
         return derniere_;
     }
     if (static_cast<std::uint64_t>((depuis - derniere_) / intervalle_) > pas_max) {
-        // Far behind: the delays drawn since have spread the phase over a whole step, on average
-        // an interval and half the largest delay.
-        derniere_ = depuis + static_cast<instant>(tirage(*alea_, static_cast<std::uint64_t>(intervalle_ + retard_max / 2)));
+        // Far behind: the delays drawn since have spread the phase over a whole step.
+        derniere_ = depuis + phase();
         return derniere_;
     }
     while (derniere_ < depuis) {

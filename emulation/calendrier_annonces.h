@@ -25,13 +25,17 @@ public:
 
     // Advertising starts (again) at `debut`, `decalage` before its first event.
     void commencer(instant debut, instant decalage = 0);
+    // Advertising that was going on long before `debut`: its next event within one step of it,
+    // drawn under a seed, `decalage` after it without.
+    void reprendre(instant debut, instant decalage);
     // The first event at or after `depuis` (not before the start).
     instant prochaine(instant depuis);
 
     instant intervalle() const { return intervalle_; }
 
 private:
-    instant pas();  // from one event to the next
+    instant pas();    // from one event to the next
+    instant phase();  // from a moment to the next event, when nothing is known of the last one
 
     instant intervalle_;
     std::optional<std::mt19937> alea_;

@@ -101,7 +101,8 @@ colonne colonne_de(const element& e) {
         case forme::commande:
         case forme::statut:
         case forme::broches:
-        case forme::perdu: return e.centrale ? colonne::entre_c : colonne::entre_p;
+        case forme::perdu:
+        case forme::retenu: return e.centrale ? colonne::entre_c : colonne::entre_p;
         case forme::radio:
         case forme::note_radio:
         case forme::ecoute:
@@ -264,6 +265,9 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 case activite_module::genre::perdu:
                     ajouter({.genre = forme::perdu, .centrale = c, .quand = e.quand, .texte = litteral(m.texte)});
                     break;
+                case activite_module::genre::retenu:
+                    ajouter({.genre = forme::retenu, .centrale = c, .quand = e.quand, .texte = litteral(m.texte)});
+                    break;
                 case activite_module::genre::relaie:
                     en_vol_[c].emplace_back(e.quand, litteral(m.texte));
                     break;
@@ -278,7 +282,9 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 }
                 case activite_module::genre::radio: {
                     const std::string_view mots = m.texte;
-                    const std::string texte = mots.starts_with("liaison") ? "liaison établie"
+                    const std::string texte = mots.starts_with("liaison avec le voisin")
+                                                  ? "liaison avec un voisin (" + std::string(mots.substr(23)) + ")"
+                                              : mots.starts_with("liaison") ? "liaison établie"
                                               : mots == "canal MLDP ouvert" ? "canal MLDP ouvert"
                                               : mots == "canal MLDP ferme"  ? "canal MLDP fermé"
                                                                             : "fin de liaison";
@@ -307,7 +313,8 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 case activite_module::genre::entendu: {
                     const instant depuis = ecoutes_[c] > 0 ? elements_[ecoutes_[c] - 1].quand : e.quand;
                     ajouter({.genre = forme::entendu, .centrale = c, .quand = e.quand, .fin = depuis,
-                             .texte = "annonce de " + std::string(m.texte)});
+                             .texte = (m.texte.starts_with("voisin") ? "annonce du " : "annonce de ") +
+                                      std::string(m.texte)});
                     break;
                 }
             }
@@ -518,8 +525,10 @@ void chronogramme_svg::terminer(instant fin) {
                 fleche(x_carte, x_module, "#888888", e.texte, "#666", true);
                 break;
             case forme::perdu:
+            case forme::retenu:
                 o << "<text x=\"" << x_module - dehors * 6 << "\" y=\"" << yr + 4 << "\" text-anchor=\""
-                  << (e.centrale ? "end" : "start") << "\" font-family=\"monospace\" fill=\"#c0392b\">✗ perdu : "
+                  << (e.centrale ? "end" : "start") << "\" font-family=\"monospace\" fill=\"#c0392b\">"
+                  << (e.genre == forme::perdu ? "✗ perdu : " : "✗ retenu (CTS) : ")
                   << echappe(coupe(e.texte, octets_max - 8)) << "</text>\n";
                 break;
             case forme::radio: {
@@ -545,14 +554,19 @@ void chronogramme_svg::terminer(instant fin) {
                 break;
             }
             case forme::entendu: {
-                const int x1 = e.centrale ? g::module_peripherique : g::module_central;
+                // A neighbour is no board of the picture: its advertising comes out of the air.
+                const bool voisin = e.texte.starts_with("annonce du voisin");
+                const int x1 = voisin ? (g::module_central + g::module_peripherique) / 2
+                               : e.centrale ? g::module_peripherique
+                                            : g::module_central;
                 const std::string apres = duree_lisible(e.quand - e.fin);
                 o << "<g><title>" << echappe(heure(e.quand) + "  " + e.texte + ", " + apres + " après le début du scan")
                   << "</title><line x1=\"" << x1 << "\" y1=\""
                   << yr << "\" x2=\"" << x_module << "\" y2=\"" << yr
                   << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\""
                   << (x1 + x_module) / 2 << "\" y=\"" << yr + 11 << "\" text-anchor=\"middle\" fill=\"#8e44ad\">"
-                  << "annonce entendue, +" << apres << "</text></g>\n";
+                  << (voisin ? "annonce d'un voisin, +" : "annonce entendue, +")
+                  << apres << "</text></g>\n";
                 break;
             }
             case forme::note_radio:
