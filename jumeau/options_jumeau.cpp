@@ -76,6 +76,9 @@ The exchange:
 The radio:
 )" + aide_options_pair(rubrique_option::radio) +
            R"(
+Les modules :
+)" + aide_options_pair(rubrique_option::modules) +
+           R"(
 Output:
   --trace FILE          writes a timeline of both boards to FILE, in seconds of wall
                         clock from the moment the line is connected: what the central

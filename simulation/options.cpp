@@ -117,6 +117,8 @@ The exchange:
 
 The radio:
 )" + aide_options_pair(rubrique_option::radio) + R"(
+Les modules :
+)" + aide_options_pair(rubrique_option::modules) + R"(
 Bounds (the run ends at the first one reached):
   --tentatives N        at most N attempts of the central program
   --duree DURATION      at most this much virtual time (1h)
