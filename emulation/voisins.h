@@ -28,11 +28,11 @@ struct genre_voisin {
 // come before it without advertising events, the phone's 30 ms interval nearly always with them.
 // The N neighbours of a run are these kinds in turn.
 inline constexpr std::array<genre_voisin, 6> genres_voisins{{
-    {"téléviseur", "5C497D00", false, -72, millisecondes(12), millisecondes(100), millisecondes(37), true},
+    {"téléviseur", "5C497D00", false, -72, millisecondes(25), millisecondes(100), millisecondes(37), true},
     {"téléphone", "6D2E91B0", true, -58, millisecondes(45), millisecondes(30), millisecondes(11), true},
     {"balise", "E4B8A300", false, -91, millisecondes(20), millisecondes(350), millisecondes(80), false},
     {"montre", "7A1C44D0", true, -85, millisecondes(70), millisecondes(1000), millisecondes(420), true},
-    {"ampoule", "0C8B9500", false, -77, millisecondes(25), millisecondes(200), millisecondes(150), true},
+    {"ampoule", "0C8B9500", false, -77, millisecondes(28), millisecondes(200), millisecondes(150), true},
     {"enceinte", "3F60E200", false, -66, millisecondes(55), millisecondes(500), millisecondes(260), true},
 }};
 

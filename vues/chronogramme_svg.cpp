@@ -283,7 +283,7 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 case activite_module::genre::radio: {
                     const std::string_view mots = m.texte;
                     const std::string texte = mots.starts_with("liaison avec le voisin")
-                                                  ? "liaison avec un voisin (" + std::string(mots.substr(23)) + ")"
+                                                  ? "liaison avec un voisin : " + std::string(mots.substr(23))
                                               : mots.starts_with("liaison") ? "liaison établie"
                                               : mots == "canal MLDP ouvert" ? "canal MLDP ouvert"
                                               : mots == "canal MLDP ferme"  ? "canal MLDP fermé"

@@ -371,11 +371,11 @@ TEST_F(module_emule_test, les_voisins_s_entendent_au_scan_et_aucun_n_ouvre_mldp)
     const voisinage voisins(radio, 6);
     central.mettre_en_role("92000000");
     central.envoyer("f\r");
-    // Heard in the order of their discovery times: 12, 20, 25, 45, 55, 70 ms.
+    // Heard in the order of their discovery times: 20, 25, 28, 45, 55, 70 ms.
     EXPECT_EQ(central.lu_dans(millisecondes(100)),
               "AOK\r\n"
-              "5C497D000001,0,-48\r\n"   // téléviseur
               "E4B8A3000003,0,-5B\r\n"   // balise
+              "5C497D000001,0,-48\r\n"   // téléviseur
               "0C8B95000005,0,-4D\r\n"   // ampoule
               "6D2E91B00002,1,-3A\r\n"   // téléphone, a random address
               "3F60E2000006,0,-42\r\n"   // enceinte
