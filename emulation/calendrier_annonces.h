@@ -25,8 +25,8 @@ public:
 
     // Advertising starts (again) at `debut`, `decalage` before its first event.
     void commencer(instant debut, instant decalage = 0);
-    // Advertising that was going on long before `debut`: its next event within one step of it,
-    // drawn under a seed, `decalage` after it without.
+    // Advertising (re)starts at `debut`, or was going on long before: its next event within one
+    // step of it, drawn under a seed, `decalage` after it without.
     void reprendre(instant debut, instant decalage);
     // The first event at or after `depuis` (not before the start).
     instant prochaine(instant depuis);

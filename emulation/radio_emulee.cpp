@@ -73,16 +73,10 @@ void radio_emulee::annoncer(abonne_radio& module, bool oui) {
         if (!a.calendrier) {
             // Each advertiser draws from its own engine, numbered by its place on the radio.
             a.calendrier.emplace(a.allure.intervalle.value_or(*intervalle_annonce_), graine_, a.numero);
-            if (a.allure.intervalle) {
-                // A neighbour was advertising long before the run: its first event falls
-                // somewhere in its first step.
-                a.calendrier->reprendre(temps_.maintenant(), a.allure.decalage);
-            } else {
-                a.calendrier->commencer(temps_.maintenant());
-            }
-        } else {
-            a.calendrier->commencer(temps_.maintenant());
         }
+        // Under a seed the first event falls anywhere in the first step: the boards of a house
+        // are not in step with each other, nor the neighbours with them.
+        a.calendrier->reprendre(temps_.maintenant(), a.allure.decalage);
     }
     for (auto& s : stations_) {
         if (&s != &a && s.scan) {
