@@ -283,7 +283,7 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 case activite_module::genre::radio: {
                     const std::string_view mots = m.texte;
                     const std::string texte = mots.starts_with("liaison avec le voisin")
-                                                  ? "liaison avec un voisin : " + std::string(mots.substr(23))
+                                                  ? "liaison avec un voisin " + std::string(mots.substr(std::min(mots.find('('), mots.size())))
                                               : mots.starts_with("liaison") ? "liaison établie"
                                               : mots == "canal MLDP ouvert" ? "canal MLDP ouvert"
                                               : mots == "canal MLDP ferme"  ? "canal MLDP fermé"
@@ -563,10 +563,16 @@ void chronogramme_svg::terminer(instant fin) {
                 o << "<g><title>" << echappe(heure(e.quand) + "  " + e.texte + ", " + apres + " après le début du scan")
                   << "</title><line x1=\"" << x1 << "\" y1=\""
                   << yr << "\" x2=\"" << x_module << "\" y2=\"" << yr
-                  << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\""
-                  << (x1 + x_module) / 2 << "\" y=\"" << yr + 11 << "\" text-anchor=\"middle\" fill=\"#8e44ad\">"
-                  << (voisin ? "annonce d'un voisin, +" : "annonce entendue, +")
-                  << apres << "</text></g>\n";
+                  << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\"";
+                if (voisin) {
+                    // Short, and clear of the statuses on the board's side of the module.
+                    o << x_module + (e.centrale ? 16 : -16) << "\" y=\"" << yr + 11 << "\" text-anchor=\""
+                      << (e.centrale ? "start" : "end") << "\" fill=\"#8e44ad\">d'un voisin, +";
+                } else {
+                    o << (x1 + x_module) / 2 << "\" y=\"" << yr + 11
+                      << "\" text-anchor=\"middle\" fill=\"#8e44ad\">annonce entendue, +";
+                }
+                o << apres << "</text></g>\n";
                 break;
             }
             case forme::note_radio:

@@ -75,8 +75,8 @@ TEST(air_test, un_voisin_entendu_avant_le_pair_prend_la_liaison_et_la_centrale_a
     // The peer, set up and advertising, waits for a central that never comes.
     EXPECT_EQ(derniere_ligne(c.simulee->console_peripherique().sortie()), "attente de la connexion au module centrale");
     // The picture says who was heard and linked to.
-    EXPECT_NE(c.picture.find("annonce d'un voisin, +25 ms"), std::string::npos);
-    EXPECT_NE(c.picture.find("liaison avec un voisin : 5C497D000001 (téléviseur)"), std::string::npos);
+    EXPECT_NE(c.picture.find("d'un voisin, +25 ms"), std::string::npos);
+    EXPECT_NE(c.picture.find("liaison avec un voisin (téléviseur)"), std::string::npos);
 }
 
 TEST(air_test, d_une_graine_a_l_autre_le_premier_entendu_change_et_certaines_executions_lisent_le_pair) {
