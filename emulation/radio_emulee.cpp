@@ -1,10 +1,31 @@
 #include "emulation/radio_emulee.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "emulation/temps_liaison.h"
 #include "emulation/tirage.h"
+
+namespace {
+
+// `pourcent` percent of `d`, the longest instant when that is longer: a discovery of 285 000
+// years drawn at 150 % would otherwise go round to the past.
+instant part(instant d, int pourcent) {
+    constexpr instant jamais = std::numeric_limits<instant>::max();
+    if (d / 100 > jamais / pourcent) {
+        return jamais;
+    }
+    return d / 100 * pourcent + d % 100 * pourcent / 100;
+}
+
+// `d` from now, the longest instant at most: never heard, never linked, never arrived.
+instant plus_tard(instant maintenant, instant d) {
+    constexpr instant jamais = std::numeric_limits<instant>::max();
+    return d > jamais - maintenant ? jamais : maintenant + d;
+}
+
+}  // namespace
 
 void radio_emulee::agiter(std::uint32_t graine) {
     alea_.emplace(graine);
@@ -15,10 +36,8 @@ instant radio_emulee::delai(instant nominal) {
     if (!alea_ || nominal <= 0) {
         return nominal;
     }
-    const instant plus_court = nominal / 100 * temps_liaison::alea_min_pourcent +
-                               nominal % 100 * temps_liaison::alea_min_pourcent / 100;
-    const instant plus_long = nominal / 100 * temps_liaison::alea_max_pourcent +
-                              nominal % 100 * temps_liaison::alea_max_pourcent / 100;
+    const instant plus_court = part(nominal, temps_liaison::alea_min_pourcent);
+    const instant plus_long = part(nominal, temps_liaison::alea_max_pourcent);
     return plus_court + static_cast<instant>(tirage(*alea_, static_cast<std::uint64_t>(plus_long - plus_court)));
 }
 
@@ -44,8 +63,9 @@ bool radio_emulee::annonce(const abonne_radio& module) const { return de(module)
 bool radio_emulee::lie(const abonne_radio& module) const { return de(module).pair != nullptr; }
 
 instant radio_emulee::prochaine_annonce(station& annonceur) {
-    return annonceur.calendrier ? annonceur.calendrier->prochaine(temps_.maintenant())
-                                : temps_.maintenant() + delai(annonceur.allure.decouverte.value_or(decouverte_));
+    return annonceur.calendrier
+               ? annonceur.calendrier->prochaine(temps_.maintenant())
+               : plus_tard(temps_.maintenant(), delai(annonceur.allure.decouverte.value_or(decouverte_)));
 }
 
 void radio_emulee::entendre_plus_tard(station& scanner, station& annonceur) {
@@ -109,7 +129,7 @@ void radio_emulee::connecter(abonne_radio& central, bool aleatoire, std::string_
     if (cible == stations_.end()) {
         return;
     }
-    instant quand = temps_.maintenant() + delai(etablissement_);
+    instant quand = plus_tard(temps_.maintenant(), delai(etablissement_));
     if (cible->calendrier) {
         // The connect request answers one of the peer's advertising events.
         quand = std::max(quand, cible->calendrier->prochaine(temps_.maintenant()));
@@ -173,7 +193,7 @@ void radio_emulee::transmettre(abonne_radio& de_module, std::string octets) {
     if (!a.canal || a.pair == nullptr) {
         return;
     }
-    a.derniere_arrivee = std::max(a.derniere_arrivee, temps_.maintenant() + delai(latence_));
+    a.derniere_arrivee = std::max(a.derniere_arrivee, plus_tard(temps_.maintenant(), delai(latence_)));
     temps_.planifier(a.derniere_arrivee,
                      [p = a.pair, numero = a.numero_liaison, octets = std::move(octets)] {
                          if (p->pair != nullptr && p->numero_liaison == numero) {

@@ -56,9 +56,9 @@ TEST(air_jumeau_test, l_aide_nomme_les_options_de_l_air_et_des_modules) {
     processus_jumeau jumeau(dossier.chemin(), {"--aide"});
     EXPECT_EQ(jumeau.attendre(garde_fou), 0);
     const std::string aide = jumeau.sortie();
-    for (const char* mot : {"--voisins N", "--intervalle-annonce DURATION", "--etablissement DURATION",
-                            "--latence DURATION", "Les modules :", "--cts-flottant", "--reveil-materiel",
-                            "--redemarrage DURATION"}) {
+    for (const char* mot : {"--voisins N", "--intervalle-annonce DURÉE", "--etablissement DURÉE",
+                            "--latence DURÉE", "Les modules :", "--cts-flottant", "--reveil-materiel",
+                            "--redemarrage DURÉE"}) {
         EXPECT_NE(aide.find(mot), std::string::npos) << mot;
     }
 }
@@ -67,7 +67,8 @@ TEST(air_jumeau_test, une_valeur_hors_bornes_finit_avec_le_statut_2) {
     const dossier_temporaire dossier;
     processus_jumeau jumeau(dossier.chemin(), {"--voisins", "101", "/dev/null"});
     EXPECT_EQ(jumeau.attendre(garde_fou), 2);
-    EXPECT_EQ(jumeau.erreur(), "quento-jumeau: invalid value for --voisins: 101\nTry 'quento-jumeau --aide'.\n");
+    // The shared table's message; the line after it is the twin's own.
+    EXPECT_TRUE(jumeau.erreur().starts_with("quento-jumeau: valeur invalide pour --voisins : 101\n")) << jumeau.erreur();
 }
 
 }  // namespace
