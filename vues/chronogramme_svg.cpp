@@ -538,11 +538,13 @@ void chronogramme_svg::terminer(instant fin) {
                 fleche(x_carte, x_module, "#888888", e.texte, "#666", true);
                 break;
             case forme::perdu:
-            case forme::retenu:
                 o << "<text x=\"" << x_module - dehors * 6 << "\" y=\"" << yr + 4 << "\" text-anchor=\""
-                  << (e.centrale ? "end" : "start") << "\" font-family=\"monospace\" fill=\"#c0392b\">"
-                  << (e.genre == forme::perdu ? "✗ perdu : " : "✗ retenu (CTS) : ")
+                  << (e.centrale ? "end" : "start") << "\" font-family=\"monospace\" fill=\"#c0392b\">✗ perdu : "
                   << echappe(coupe(e.texte, octets_max - 8)) << "</text>\n";
+                break;
+            case forme::retenu:
+                // A status that never left the module: dashed, in red, the way statuses go.
+                fleche(x_module, x_carte, "#888888", "✗ " + e.texte + " (CTS)", "#c0392b", true);
                 break;
             case forme::radio: {
                 const std::string duree = " (" + duree_lisible(e.fin - e.quand) + ")";  // within the label's width

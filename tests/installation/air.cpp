@@ -189,7 +189,7 @@ TEST(air_test, un_cts_flottant_fait_finir_chaque_tentative_en_probleme_de_connex
     EXPECT_EQ(nombre(c.trace, "centrale     module emet"), 6u);  // "CMD", four "AOK", "Reboot"
     // Every read of every scan reply timed out: 23 a scan.
     EXPECT_EQ(nombre(c.trace, "centrale     lecture           [5] delai depasse"), 3u * 23u);
-    EXPECT_NE(c.picture.find("✗ retenu (CTS) : CMD\\r\\n"), std::string::npos);
+    EXPECT_NE(c.picture.find("✗ CMD\\r\\n (CTS)"), std::string::npos);
 }
 
 // --- The manual's sleep ---
