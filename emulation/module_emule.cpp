@@ -451,7 +451,8 @@ void module_emule::pair_entendu(const abonne_radio& pair) {
 }
 
 void module_emule::lie(const abonne_radio& pair) {
-    signaler(activite_module::genre::radio, (pair.genre().empty() ? "liaison avec " : "liaison avec le ") + nom_pair(pair));
+    signaler(activite_module::genre::radio,
+             (pair.genre().empty() ? "liaison avec " : "liaison avec le ") + nom_pair(pair));
     if (eveille_) {
         emettre_ligne(texte_module::connecte);  // asleep it links all the same, and says nothing
     }
@@ -473,13 +474,11 @@ void module_emule::canal_ouvert() {
     commande_.clear();
     // With its own line high the module was asked for the channel: the peer's data follows its
     // status at once. The other end announces the channel on a line of its own.
-    if (!eveille_) {
-        // asleep: nothing on its UART
-    } else if (ligne_donnees_haute()) {
+    if (eveille_ && ligne_donnees_haute()) {
         emettre(texte_module::mode_donnees);
-    } else {
+    } else if (eveille_) {
         emettre_ligne(texte_module::mode_donnees);
-    }
+    }  // asleep, nothing goes on its UART
     suivre_etat();
 }
 
