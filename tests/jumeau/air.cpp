@@ -68,7 +68,7 @@ TEST(air_jumeau_test, une_valeur_hors_bornes_finit_avec_le_statut_2) {
     processus_jumeau jumeau(dossier.chemin(), {"--voisins", "101", "/dev/null"});
     EXPECT_EQ(jumeau.attendre(garde_fou), 2);
     // The shared table's message; the line after it is the twin's own.
-    EXPECT_TRUE(jumeau.erreur().starts_with("quento-jumeau: valeur invalide pour --voisins : 101\n")) << jumeau.erreur();
+    EXPECT_TRUE(jumeau.erreur().starts_with("quento-jumeau : valeur invalide pour --voisins : 101\n")) << jumeau.erreur();
 }
 
 }  // namespace
