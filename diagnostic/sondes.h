@@ -14,8 +14,9 @@
 
 #include "board/linux/puce_gpio.h"
 
+// The caller as open() judges it: its effective ids.
 struct identite {
-    uid_t uid = 0;
+    uid_t uid = 0;  // effective
     std::vector<gid_t> groupes;  // the effective group and the supplementary ones
 };
 

@@ -3,15 +3,18 @@
 #include <linux/gpio.h>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+// The effective ids, those the kernel judges open() by: under a setuid or setgid program they are
+// not the real ones.
 identite sondes_noyau::appelant() const {
     identite qui;
-    qui.uid = ::getuid();
+    qui.uid = ::geteuid();
     qui.groupes.push_back(::getegid());
     const int nombre = ::getgroups(0, nullptr);
     if (nombre > 0) {
@@ -25,9 +28,11 @@ identite sondes_noyau::appelant() const {
     return qui;
 }
 
-// access() judges with the real user and groups, as the kernel will judge the program's open().
+// AT_EACCESS: judged with the effective user and group, as the kernel judges the program's open().
+// Plain access() takes the real ones: run from a setgid or setuid wrapper, it would refuse a device
+// that open() lets in, or let one in that open() refuses.
 int sondes_noyau::acces_lecture_ecriture(const std::filesystem::path& chemin) const {
-    return ::access(chemin.c_str(), R_OK | W_OK) == 0 ? 0 : errno;
+    return ::faccessat(AT_FDCWD, chemin.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 // Selecting the address puts nothing on the bus. I2C_SLAVE, not I2C_SLAVE_FORCE: the refusal

@@ -96,7 +96,11 @@ std::vector<processus> processus_ouvrant(dev_t numero) {
     return trouves;
 }
 
-// /etc/group lines: name:password:GID:members.
+// /etc/group lines: name:password:GID:members. Read as a file, not through getgrgid(): the
+// programs are linked statically, and a static glibc's NSS loads at run time the libnss modules
+// of the glibc it was built with, which the board's system may not have. A file under the back
+// end's root is also one the tests prepare. The name only goes into the advice: the check
+// itself compares the numbers the kernel gives.
 std::string nom_groupe(gid_t gid) {
     std::istringstream lignes(lire_fichier("/etc/group").value_or(""));
     for (std::string ligne; std::getline(lignes, ligne);) {

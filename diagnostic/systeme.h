@@ -31,5 +31,6 @@ struct processus {
 // whose descriptors the caller may look at: all of them for root, the caller's own otherwise.
 std::vector<processus> processus_ouvrant(dev_t numero);
 
-// The name of group `gid` in /etc/group, or its number when it has no entry there.
+// The name of group `gid` in /etc/group, or its number when it has no entry there (a group that
+// only a directory service such as LDAP knows).
 std::string nom_groupe(gid_t gid);
