@@ -223,25 +223,21 @@ int ouvrir(const char* chemin, int bauds) {
 
 int fermer(int poignee) { return ports().retirer(poignee) ? 0 : echec(EBADF); }
 
-int lire_octet(int poignee) {
-    port_serie* port = ports().trouver(poignee);
-    if (port == nullptr) {
-        return echec(EBADF);
-    }
-    if (!port->tampon_vide()) {
-        return port->prendre();
-    }
-    // The time-out counts for the first byte that is not there yet: one read() then takes
-    // everything that has come in, and the next calls are served from the port's buffer.
-    const int fd = port->fd.valeur();
-    const auto echeance = horloge::now() + std::chrono::milliseconds(100) * port->delai_dixiemes;
+namespace {
+
+// The port's buffer is empty: the time-out counts for the first byte that is not there yet. One
+// read() then takes everything that has come in, and the next calls are served from the buffer.
+// Apart from lire_octet so that its path for a byte already read stays a few instructions.
+[[gnu::noinline]] int lire_du_noyau(port_serie& port) {
+    const int fd = port.fd.valeur();
+    const auto echeance = horloge::now() + std::chrono::milliseconds(100) * port.delai_dixiemes;
     bool pret_selon_poll = false;
     for (;;) {
-        const ssize_t lus = ::read(fd, port->tampon.data(), port->tampon.size());
+        const ssize_t lus = ::read(fd, port.tampon.data(), port.tampon.size());
         if (lus > 0) {
-            port->debut = 0;
-            port->fin = static_cast<std::size_t>(lus);
-            return port->prendre();
+            port.debut = 0;
+            port.fin = static_cast<std::size_t>(lus);
+            return port.prendre();
         }
         // Nothing (VTIME ran out, or the line answers at once: hung up, another discipline), an
         // error, or EAGAIN although poll() said a byte was there: -1, at the deadline and no
@@ -263,6 +259,19 @@ int lire_octet(int poignee) {
                 return attendre_l_echeance(echeance, errno);
         }
     }
+}
+
+}  // namespace
+
+int lire_octet(int poignee) {
+    port_serie* port = ports().trouver(poignee);
+    if (port == nullptr) {
+        return echec(EBADF);
+    }
+    if (!port->tampon_vide()) {
+        return port->prendre();
+    }
+    return lire_du_noyau(*port);
 }
 
 int octets_en_tampon(int poignee) {
