@@ -5,10 +5,13 @@
 #include <linux/i2c.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "board/linux/descripteur.h"
 
 // The effective ids, those the kernel judges open() by: under a setuid or setgid program they are
 // not the real ones.
@@ -68,4 +71,25 @@ reponse<etat_ligne> sondes_noyau::lire_ligne(int fd, unsigned decalage) const {
     etat.utilisee = (ligne.flags & GPIO_V2_LINE_FLAG_USED) != 0;
     etat.consommateur.assign(ligne.consumer, strnlen(ligne.consumer, sizeof ligne.consumer));
     return {etat, 0};
+}
+
+// The exclusive mode is the tty's, so a copy of the holder's own descriptor (pidfd_getfd, Linux
+// 5.6) tells it: opening the port would run no start-up while others have it open, but would
+// raise DTR and RTS again. Taking the copy needs the right to trace the holder (root, or the same
+// user where ptrace is not restricted); dropping it is no last close while the holder keeps its own.
+// The system calls themselves: glibc has their wrappers only since 2.36.
+reponse<bool> sondes_noyau::mode_exclusif(int pid, int numero) const {
+    const descripteur processus(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!processus.valide()) {
+        return {std::nullopt, errno};
+    }
+    const descripteur copie(static_cast<int>(::syscall(SYS_pidfd_getfd, processus.valeur(), numero, 0)));
+    if (!copie.valide()) {
+        return {std::nullopt, errno};
+    }
+    int exclusif = 0;
+    if (::ioctl(copie.valeur(), TIOCGEXCL, &exclusif) != 0) {
+        return {std::nullopt, errno};
+    }
+    return {exclusif != 0, 0};
 }

@@ -24,7 +24,9 @@ bool existe(std::string_view chemin);
 
 struct processus {
     int pid = 0;
-    std::string nom;  // the command name the kernel keeps (/proc/PID/comm)
+    std::string nom;       // the command name the kernel keeps (/proc/PID/comm), 15 bytes at most
+    std::string commande;  // its command line, words joined by spaces (/proc/PID/cmdline)
+    int descripteur = -1;  // its first descriptor open on the device
 };
 
 // The processes with a descriptor open on the character device `numero`, by pid. Only those

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -182,6 +185,61 @@ TEST(sondes_noyau_test, jugent_l_acces_avec_les_identifiants_effectifs_comme_ope
         EXPECT_EQ(vus[2], static_cast<int>(essai.uid_effectif));
         EXPECT_EQ(vus[3], static_cast<int>(essai.gid_effectif));
     }
+}
+
+// The exclusive mode of a port that another process holds, read through a copy of its descriptor;
+// the port's own node is not opened again.
+TEST(sondes_noyau_test, disent_le_mode_exclusif_du_port_d_un_autre_processus) {
+    if (sous_emulateur) {
+        GTEST_SKIP() << "the emulator does not pass pidfd_getfd and TIOCGEXCL on";
+    }
+    const sondes_noyau noyau;
+    for (const bool exclusif : {false, true}) {
+        SCOPED_TRACE(exclusif ? "in exclusive mode" : "not in exclusive mode");
+        paire_pty pty;
+        ASSERT_TRUE(pty.prete());
+        int pret[2];
+        ASSERT_EQ(::pipe(pret), 0);
+        const pid_t detenteur = ::fork();
+        ASSERT_GE(detenteur, 0);
+        if (detenteur == 0) {
+            const int fd = ::open(pty.esclave(), O_RDWR | O_NOCTTY);
+            const bool mis = fd >= 0 && (!exclusif || ::ioctl(fd, TIOCEXCL) == 0);
+            const int numero = mis ? fd : -1;
+            (void)!::write(pret[1], &numero, sizeof numero);
+            ::pause();  // holds the port until killed
+            ::_exit(0);
+        }
+        ::close(pret[1]);
+        int numero = -1;
+        const bool lu = ::read(pret[0], &numero, sizeof numero) == static_cast<ssize_t>(sizeof numero);
+        ::close(pret[0]);
+        const reponse<bool> vu = noyau.mode_exclusif(detenteur, numero);
+        const reponse<bool> sans_descripteur = noyau.mode_exclusif(detenteur, 1000);
+        ::kill(detenteur, SIGKILL);
+        ::waitpid(detenteur, nullptr, 0);
+        ASSERT_TRUE(lu);
+        ASSERT_GE(numero, 0);
+        ASSERT_TRUE(vu.valeur) << std::strerror(vu.erreur);
+        EXPECT_EQ(*vu.valeur, exclusif);
+        EXPECT_FALSE(sans_descripteur.valeur);
+        EXPECT_EQ(sans_descripteur.erreur, EBADF);
+    }
+    // A descriptor that is no terminal, and a process that is gone.
+    const reponse<bool> entree = noyau.mode_exclusif(::getpid(), STDIN_FILENO);
+    if (::isatty(STDIN_FILENO) == 0) {
+        EXPECT_FALSE(entree.valeur);
+        EXPECT_EQ(entree.erreur, ENOTTY);
+    }
+    const pid_t fini = ::fork();
+    ASSERT_GE(fini, 0);
+    if (fini == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(fini, nullptr, 0);
+    const reponse<bool> parti = noyau.mode_exclusif(fini, 0);
+    EXPECT_FALSE(parti.valeur);
+    EXPECT_EQ(parti.erreur, ESRCH);
 }
 
 }  // namespace
