@@ -59,6 +59,11 @@ table_poignees<port_serie>& ports() {
     return table;
 }
 
+// The port read last, found again without the table: a program reads a byte a call, a million
+// calls for a mebibyte, and the call for a byte already read should cost a few instructions.
+constinit int poignee_lue = -1;
+constinit port_serie* port_lu = nullptr;
+
 // Raw mode, 8N1, no flow control. VMIN 0 with VTIME > 0: read() returns as soon as one byte is
 // there, or with nothing once VTIME tenths have passed without a byte.
 void regler_ligne(termios& reglages, speed_t vitesse, int delai_dixiemes) {
@@ -221,7 +226,13 @@ int ouvrir(const char* chemin, int bauds) {
     return ports().ajouter(poignee, port_serie(std::move(fd), delai_lecture_dixiemes));
 }
 
-int fermer(int poignee) { return ports().retirer(poignee) ? 0 : echec(EBADF); }
+int fermer(int poignee) {
+    if (poignee == poignee_lue) {
+        poignee_lue = -1;
+        port_lu = nullptr;
+    }
+    return ports().retirer(poignee) ? 0 : echec(EBADF);
+}
 
 namespace {
 
@@ -264,10 +275,12 @@ namespace {
 }  // namespace
 
 int lire_octet(int poignee) {
-    port_serie* port = ports().trouver(poignee);
+    port_serie* port = port_lu != nullptr && poignee == poignee_lue ? port_lu : ports().trouver(poignee);
     if (port == nullptr) {
         return echec(EBADF);
     }
+    poignee_lue = poignee;
+    port_lu = port;  // a map's entries stay where they are until erased
     if (!port->tampon_vide()) {
         return port->prendre();
     }

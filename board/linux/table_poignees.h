@@ -18,31 +18,14 @@ public:
         return poignee;
     }
 
-    // The last handle found is kept: a program reads a port a byte a call, a million calls for
-    // a mebibyte, and each would otherwise walk the map.
     entree* trouver(int poignee) {
-        if (derniere_ != nullptr && poignee == poignee_derniere_) {
-            return derniere_;
-        }
         const auto trouvee = entrees_.find(poignee);
-        if (trouvee == entrees_.end()) {
-            return nullptr;
-        }
-        poignee_derniere_ = poignee;
-        derniere_ = &trouvee->second;  // a map's entries stay where they are until erased
-        return derniere_;
+        return trouvee == entrees_.end() ? nullptr : &trouvee->second;
     }
 
     // Destroys the entry, which releases what it owns. False when the handle is unknown.
-    bool retirer(int poignee) {
-        if (poignee == poignee_derniere_) {
-            derniere_ = nullptr;
-        }
-        return entrees_.erase(poignee) == 1;
-    }
+    bool retirer(int poignee) { return entrees_.erase(poignee) == 1; }
 
 private:
     std::map<int, entree> entrees_;
-    int poignee_derniere_ = -1;
-    entree* derniere_ = nullptr;
 };
