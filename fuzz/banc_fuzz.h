@@ -1,6 +1,6 @@
-// The bench a fuzz target runs the node on: one simulated board in virtual time with the clock
-// chip and the sensor on its bus, the console kept in strings, the fuzz input read as a module's
-// bytes at times, and checks that stop the run loudly so that the fuzzer keeps the input.
+// The bench a fuzz target runs the node on: the tests' single board (tests/banc_carte.h), the
+// fuzz input read as a module's bytes at times, and checks that stop the run loudly so that the
+// fuzzer keeps the input.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +14,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/simulee/capteur_emule.h"
-#include "board/simulee/carte_simulee.h"
-#include "board/simulee/module_scripte.h"
-#include "board/simulee/ordonnanceur_simple.h"
-#include "board/simulee/puce_horloge.h"
-#include "tests/console_capturee.h"
+#include "tests/banc_carte.h"
 
 // A broken promise ends the run with abort(): libFuzzer and the replay both report it, with the
 // input that led there.
@@ -79,20 +74,8 @@ inline instant ecart_depuis_octet(std::uint8_t octet) {
                                   : secondes(2 + (octet - debut_secondes));
 }
 
-class banc_fuzz {
+class banc_fuzz : public banc_carte {
 public:
-    static constexpr int adresse_horloge = 0x68;
-    static constexpr int adresse_capteur = 0x48;
-
-    banc_fuzz() {
-        carte.brancher_i2c(adresse_horloge, horloge);
-        carte.brancher_i2c(adresse_capteur, capteur);
-    }
-    banc_fuzz(const banc_fuzz&) = delete;
-    banc_fuzz& operator=(const banc_fuzz&) = delete;
-
-    int ouvrir_port() { return serialOpen(carte_simulee::port_module, 115200); }
-
     // The rest of the input as the module's bytes: chunks of [gap][length][bytes], each chunk
     // reaching the port its gap after the one before; then, `attente_secours` later, the
     // repeated status texts.
@@ -104,14 +87,6 @@ public:
         }
         planifier_secours(quand + attente_secours);
     }
-
-    ordonnanceur_simple ordo;
-    carte_simulee carte{ordo, "fuzz"};
-    std::shared_ptr<puce_horloge> horloge = std::make_shared<puce_horloge>();
-    std::shared_ptr<capteur_emule> capteur = std::make_shared<capteur_emule>(25.0);
-    module_scripte module{carte};
-    carte_selectionnee choisie{carte};
-    console_capturee console;
 
 private:
     void planifier_secours(instant quand) {
@@ -221,18 +196,6 @@ inline std::string octets_lus(const std::vector<int>& lues, std::size_t debut, s
 
 inline std::string jusqu_au_premier_zero(const std::string& octets) {
     return octets.substr(0, octets.find('\0'));
-}
-
-// (register, value) of every register write to the device at `adresse`, in order.
-inline std::vector<std::pair<int, int>> ecritures_registres(const carte_simulee& carte,
-                                                            int adresse) {
-    std::vector<std::pair<int, int>> resultat;
-    for (const auto& e : carte.journal()) {
-        if (e.genre == genre_entree::ecriture_registre && e.numero == adresse) {
-            resultat.emplace_back(e.registre, e.valeur);
-        }
-    }
-    return resultat;
 }
 
 // The scan-and-connect step in the traffic: flush, "f", "x", exactly 23 reads, the connect

@@ -18,7 +18,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     banc_fuzz banc;
     // A chip that already holds a date, so that a stray write would show in its registers too.
-    const puce_horloge::registres avant{0x07, 0x03, 0x14, 0x01, 0x05, 0x09, 0x16};
+    const horloge_arretee::registres avant{0x07, 0x03, 0x14, 0x01, 0x05, 0x09, 0x16};
     banc.horloge->regler(avant);
     const int horloge = wiringPiI2CSetup(banc_fuzz::adresse_horloge);
     EXIGER(horloge >= 0);
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     Quento().ecriture_RTC(horloge, texte);
 
     const auto attendues = ecritures_attendues(texte);
-    EXIGER(ecritures_registres(banc.carte, banc_fuzz::adresse_horloge) == attendues);
-    puce_horloge::registres apres = avant;
+    EXIGER(banc.ecritures(banc_fuzz::adresse_horloge) == attendues);
+    horloge_arretee::registres apres = avant;
     for (const auto& [registre, valeur] : attendues) {
         apres[static_cast<std::size_t>(registre)] = static_cast<std::uint8_t>(valeur);
     }

@@ -92,7 +92,7 @@ void peripherique(banc_fuzz& banc, int serie, const std::string& charge) {
     EXIGER(trafic.prendre_vidage());
     EXIGER(trafic.fini());
 
-    EXIGER(ecritures_registres(banc.carte, banc_fuzz::adresse_horloge) ==
+    EXIGER(banc.ecritures(banc_fuzz::adresse_horloge) ==
            ecritures_attendues(date));
     const auto ouvertures = banc.carte.entrees(genre_entree::ouverture_i2c);
     const auto fermetures = banc.carte.entrees(genre_entree::fermeture_i2c);
@@ -136,7 +136,7 @@ void synchronisation_p(banc_fuzz& banc, int serie) {
     EXIGER(trafic.prendre_vidage());
     EXIGER(trafic.fini());
 
-    EXIGER(ecritures_registres(banc.carte, banc_fuzz::adresse_horloge) ==
+    EXIGER(banc.ecritures(banc_fuzz::adresse_horloge) ==
            ecritures_attendues(recue));
     EXIGER(banc.console.sortie() == "Synchronisation en cour\n");
     EXIGER(niveaux(banc.carte) == (std::vector<std::pair<int, int>>{{2, 1}, {2, 0}}));

@@ -8,11 +8,9 @@
 
 #include "board/board.h"
 #include "board/simulee/journal.h"
+#include "emulation/module_central.h"
 #include "node/link/broches_module.h"
 #include "node/ouverture_poste.h"
-#include "simulation/capture_vcd.h"
-#include "simulation/installation.h"
-#include "simulation/trace_installation.h"
 
 namespace {
 constexpr const char* nom_central = "centrale";
@@ -44,8 +42,8 @@ installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
     }
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
     carte_centrale_->conserver_journal(false);  // the line's own reads: nothing to keep or show
-    module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, installation::adresse_centrale,
-                                                     installation::signal_central);
+    module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, adresse_module_central,
+                                                     signal_module_central);
     if (s.pair_present) {
         pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
         pair_->carte().conserver_journal(false);  // a run may last: the trace sees it all
@@ -55,25 +53,17 @@ installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
 
 installation_jumelle::~installation_jumelle() { arreter("installation detruite"); }
 
-evenements_installation& installation_jumelle::evenements() {
-    if (!evenements_) {
-        evenements_ = std::make_unique<evenements_installation>(ordo_);
-        // The central board's own journal is the line's reads: the bytes come off the line instead.
-        evenements_->suivre_poste(nom_central, nullptr, nullptr, module_central_.get());
-        if (pair_) {
-            evenements_->suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
-        }
+void installation_jumelle::suivre_postes(source_evenements& source) {
+    // The central board's own journal is the line's reads: the bytes come off the line instead.
+    source.suivre_poste(nom_central, nullptr, nullptr, module_central_.get());
+    if (pair_) {
+        source.suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
     }
-    return *evenements_;
 }
 
-void installation_jumelle::ajouter_vue(std::unique_ptr<vue_installation> vue) { evenements().ajouter(std::move(vue)); }
+void installation_jumelle::tracer(std::ostream& sortie) { vues_.tracer(sortie); }
 
-void installation_jumelle::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
-
-void installation_jumelle::capturer(std::ostream& sortie) {
-    ajouter_vue(std::make_unique<capture_vcd>(sortie, evenements().postes(), retenue_capture));
-}
+void installation_jumelle::capturer(std::ostream& sortie) { vues_.capturer(sortie, retenue_capture); }
 
 void installation_jumelle::renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur) {
     console_peripherique_.renvoyer_vers(sortie, erreur);
@@ -84,8 +74,8 @@ void installation_jumelle::demarrer(int signal_fin) {
     routage_.emplace();
     {
         const ordonnanceur_temps_reel::acces monde(ordo_);
-        if (evenements_) {
-            evenements_->noter(ordo_.maintenant(), nom_jumeau, "ligne",
+        if (auto* source = vues_.source()) {
+            source->noter(ordo_.maintenant(), nom_jumeau, "ligne",
                                (ligne_.genre() == extremite::nature::prise ? "prise " : "port ") + ligne_.chemin());
         }
     }
@@ -134,8 +124,8 @@ void installation_jumelle::lecture_ligne() {
             return;
         }
         const ordonnanceur_temps_reel::acces monde(ordo_);
-        if (evenements_) {
-            evenements_->octets_ligne(nom_central, recus, extremite::vitesse);
+        if (auto* source = vues_.source()) {
+            source->octets_ligne(nom_central, recus, extremite::vitesse);
         }
         module_central_->recu(recus);
     }
@@ -190,10 +180,10 @@ void installation_jumelle::arreter(const std::string& pourquoi) {
     }
     ordo_.arreter();
     routage_.reset();
-    if (evenements_) {
-        evenements_->vider_consoles();
+    if (auto* source = vues_.source()) {
+        source->vider_consoles();
         const instant maintenant = ordo_.maintenant();
-        evenements_->noter(maintenant, nom_jumeau, "fin", pourquoi);
-        evenements_->terminer(maintenant);
+        source->noter(maintenant, nom_jumeau, "fin", pourquoi);
+        source->terminer(maintenant);
     }
 }

@@ -18,15 +18,16 @@
 
 #include "board/linux/descripteur.h"
 #include "board/simulee/carte_simulee.h"
-#include "board/simulee/ordonnanceur_temps_reel.h"
+#include "board/simulee/console_carte.h"
+#include "board/simulee/console_routee.h"
+#include "emulation/module_emule.h"
+#include "emulation/poste_pair.h"
+#include "emulation/radio_emulee.h"
+#include "emulation/scenario.h"
 #include "jumeau/extremite.h"
-#include "simulation/console_carte.h"
-#include "simulation/console_routee.h"
-#include "simulation/module_emule.h"
-#include "simulation/poste_pair.h"
-#include "simulation/radio_emulee.h"
-#include "simulation/scenario.h"
-#include "simulation/evenements_installation.h"
+#include "jumeau/ordonnanceur_temps_reel.h"
+#include "vues/source_evenements.h"
+#include "vues/vues_installation.h"
 
 class installation_jumelle {
 public:
@@ -82,10 +83,9 @@ private:
 
     std::unique_ptr<poste_pair> pair_;
 
-    evenements_installation& evenements();  // made, and following both boards, at the first view
-    void ajouter_vue(std::unique_ptr<vue_installation> vue);
+    void suivre_postes(source_evenements& source);  // what the views follow, once the first is there
 
-    std::unique_ptr<evenements_installation> evenements_;
+    vues_installation vues_{ordo_, [this](source_evenements& source) { suivre_postes(source); }};
     std::optional<console_routee> routage_;
     std::thread lecteur_;
     bool arretee_ = false;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/scenario.h"
+#include "emulation/scenario.h"
 
 // quento-jumeau's exit statuses.
 namespace statut_jumeau {

@@ -2,13 +2,10 @@
 
 #include <cerrno>
 
+#include "board/simulee/console_routee.h"
 #include "central/boucle_tentatives.h"
 #include "node/devices/adresses_i2c.h"
-#include "simulation/capture_vcd.h"
-#include "simulation/chronogramme_svg.h"
-#include "simulation/console_routee.h"
 #include "simulation/synchronisation_centrale.h"
-#include "simulation/trace_installation.h"
 
 namespace {
 constexpr const char* nom_central = "centrale";
@@ -32,7 +29,7 @@ installation::installation(const scenario& s) : scenario_(s) {
         radio_.agiter(*s.graine);
     }
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
-    horloge_centrale_ = std::make_shared<horloge_temps_reel>(ordo_);
+    horloge_centrale_ = std::make_shared<horloge_en_marche>(ordo_);
     carte_centrale_->brancher_i2c(adresse_i2c::horloge, horloge_centrale_);
     carte_centrale_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(temperature_centrale));
     if (s.module_central) {
@@ -56,27 +53,21 @@ installation::installation(const scenario& s) : scenario_(s) {
 
 installation::~installation() = default;
 
-evenements_installation& installation::evenements() {
-    if (!evenements_) {
-        evenements_ = std::make_unique<evenements_installation>(ordo_);
-        evenements_->suivre_poste(nom_central, carte_centrale_.get(), &console_centrale_, module_central_.get());
-        if (pair_) {
-            evenements_->suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
-        }
+void installation::suivre_postes(source_evenements& source) {
+    source.suivre_poste(nom_central, carte_centrale_.get(), &console_centrale_, module_central_.get());
+    if (pair_) {
+        source.suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
     }
-    return *evenements_;
 }
 
-void installation::ajouter_vue(std::unique_ptr<vue_installation> vue) { evenements().ajouter(std::move(vue)); }
+void installation::ajouter_vue(std::unique_ptr<vue_installation> vue) { vues_.ajouter(std::move(vue)); }
 
-void installation::tracer(std::ostream& sortie) { ajouter_vue(std::make_unique<trace_installation>(sortie)); }
+void installation::tracer(std::ostream& sortie) { vues_.tracer(sortie); }
 
-void installation::capturer(std::ostream& sortie) {
-    ajouter_vue(std::make_unique<capture_vcd>(sortie, evenements().postes()));
-}
+void installation::capturer(std::ostream& sortie) { vues_.capturer(sortie); }
 
 void installation::dessiner(std::ostream& sortie, std::string titre) {
-    ajouter_vue(std::make_unique<chronogramme_svg>(sortie, std::move(titre), nom_central, poste_pair::nom));
+    vues_.dessiner(sortie, std::move(titre), nom_central, poste_pair::nom);
 }
 
 void installation::renvoyer_console_centrale(std::streambuf* sortie, std::streambuf* erreur) {
@@ -118,18 +109,18 @@ bilan_installation installation::executer() {
     }
     bilan_.duree = ordo_.maintenant();
     bilan_.programmes_abandonnes = ordo_.programmes_abandonnes();
-    if (evenements_) {
-        evenements_->vider_consoles();
+    if (auto* source = vues_.source()) {
+        source->vider_consoles();
         const char* pourquoi = bilan_.fin == bilan_installation::issue::terminee ? "programme central termine"
                                : bilan_.fin == bilan_installation::issue::tentatives_epuisees
                                    ? "tentatives epuisees"
                                    : "duree virtuelle atteinte";
-        evenements_->noter(bilan_.duree, "simulation", "fin", pourquoi);
+        source->noter(bilan_.duree, "simulation", "fin", pourquoi);
         if (bilan_.programmes_abandonnes > 0) {
-            evenements_->noter(bilan_.duree, "simulation", "abandon",
+            source->noter(bilan_.duree, "simulation", "abandon",
                                std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloque(s)");
         }
-        evenements_->terminer(bilan_.duree);
+        source->terminer(bilan_.duree);
     }
     return bilan_;
 }

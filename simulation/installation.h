@@ -10,16 +10,18 @@
 #include <ostream>
 #include <streambuf>
 
-#include "board/simulee/capteur_emule.h"
 #include "board/simulee/carte_simulee.h"
-#include "board/simulee/horloge_temps_reel.h"
+#include "board/simulee/console_carte.h"
 #include "board/simulee/ordonnanceur_partage.h"
-#include "simulation/console_carte.h"
-#include "simulation/module_emule.h"
-#include "simulation/poste_pair.h"
-#include "simulation/radio_emulee.h"
-#include "simulation/scenario.h"
-#include "simulation/evenements_installation.h"
+#include "emulation/capteur_emule.h"
+#include "emulation/horloge_en_marche.h"
+#include "emulation/module_central.h"
+#include "emulation/module_emule.h"
+#include "emulation/poste_pair.h"
+#include "emulation/radio_emulee.h"
+#include "emulation/scenario.h"
+#include "vues/source_evenements.h"
+#include "vues/vues_installation.h"
 
 // The simulation's exit statuses, beyond the central program's own 0 and 1.
 namespace statut_simulation {
@@ -50,8 +52,8 @@ class installation {
 public:
     // Once the central program has ended, the peer's program has this long to end too.
     static constexpr instant delai_fin_pair = secondes(600);
-    static constexpr const char* adresse_centrale = "001EC0D4E5F6";
-    static constexpr int signal_central = -60;
+    static constexpr const char* adresse_centrale = adresse_module_central;
+    static constexpr int signal_central = signal_module_central;
     static constexpr double temperature_centrale = 19.0;
 
     explicit installation(const scenario& s);
@@ -78,14 +80,14 @@ public:
     carte_simulee* carte_peripherique() { return pair_ ? &pair_->carte() : nullptr; }
     console_carte& console_centrale() { return console_centrale_; }
     console_carte& console_peripherique() { return console_peripherique_; }
-    horloge_temps_reel& horloge_centrale() { return *horloge_centrale_; }
-    horloge_temps_reel* horloge_peripherique() { return pair_ ? &pair_->horloge() : nullptr; }
+    horloge_en_marche& horloge_centrale() { return *horloge_centrale_; }
+    horloge_en_marche* horloge_peripherique() { return pair_ ? &pair_->horloge() : nullptr; }
     module_emule* module_central() { return module_central_.get(); }
     module_emule* module_peripherique() { return pair_ ? &pair_->module() : nullptr; }
     const ordonnanceur_partage& temps() const { return ordo_; }
 
 private:
-    evenements_installation& evenements();  // made, and following both boards, at the first view
+    void suivre_postes(source_evenements& source);  // what the views follow, once the first is there
     void programme_central();
     void programme_pair();
 
@@ -97,12 +99,12 @@ private:
     console_carte console_peripherique_;
 
     std::unique_ptr<carte_simulee> carte_centrale_;
-    std::shared_ptr<horloge_temps_reel> horloge_centrale_;
+    std::shared_ptr<horloge_en_marche> horloge_centrale_;
     std::unique_ptr<module_emule> module_central_;
 
     std::unique_ptr<poste_pair> pair_;
 
-    std::unique_ptr<evenements_installation> evenements_;
+    vues_installation vues_{ordo_, [this](source_evenements& source) { suivre_postes(source); }};
     bilan_installation bilan_;
     bool tentatives_epuisees_ = false;
 };

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <streambuf>
 
-#include "simulation/flux_sans_tampon.h"
+#include "board/simulee/flux_sans_tampon.h"
 
 class sorties_liees {
 public:

@@ -1,6 +1,5 @@
-// The single-board test bench: the node's code runs on a simulated board in virtual time, with a
-// scripted module on the UART, an emulated clock chip at 0x68 and a sensor at 0x48. Everything
-// the program did is read back from the board's journal; the console is captured.
+// The single-board bench as a test fixture, with the journal read back the ways the tests compare
+// it: texts sent with their times, each command with the pauses that followed it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,13 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/board.h"
-#include "board/simulee/capteur_emule.h"
-#include "board/simulee/carte_simulee.h"
-#include "board/simulee/module_scripte.h"
-#include "board/simulee/ordonnanceur_simple.h"
-#include "board/simulee/puce_horloge.h"
-#include "tests/console_capturee.h"
+#include "tests/banc_carte.h"
 
 struct envoi_date {
     instant quand;
@@ -41,25 +34,9 @@ inline std::ostream& operator<<(std::ostream& os, const commande_pause& c) {
     return os << "\"" << litteral(c.texte) << "\" then " << c.pause_ms << " ms";
 }
 
-class banc : public testing::Test {
+class banc : public testing::Test, public banc_carte {
 protected:
-    static constexpr int adresse_horloge = 0x68;
-    static constexpr int adresse_capteur = 0x48;
     static constexpr char ff = static_cast<char>(0xFF);
-
-    banc() {
-        carte.brancher_i2c(adresse_horloge, horloge);
-        carte.brancher_i2c(adresse_capteur, capteur);
-    }
-
-    int ouvrir_port() { return serialOpen(carte_simulee::port_module, 115200); }
-
-    // The module's three lines made outputs, as a node's start does before it drives them.
-    static void lignes_en_sortie() {
-        for (const int ligne : {0, 2, 3}) {
-            pinMode(ligne, mode_sortie);
-        }
-    }
 
     std::vector<envoi_date> envois() const {
         std::vector<envoi_date> resultat;
@@ -95,23 +72,4 @@ protected:
     }
 
     std::size_t lectures() const { return carte.entrees(genre_entree::lecture).size(); }
-
-    // (register, value) of every write to the device at `adresse`, in order.
-    std::vector<std::pair<int, int>> ecritures(int adresse) const {
-        std::vector<std::pair<int, int>> resultat;
-        for (const auto& e : carte.entrees(genre_entree::ecriture_registre)) {
-            if (e.numero == adresse) {
-                resultat.emplace_back(e.registre, e.valeur);
-            }
-        }
-        return resultat;
-    }
-
-    ordonnanceur_simple ordo;
-    carte_simulee carte{ordo, "centrale"};
-    std::shared_ptr<puce_horloge> horloge = std::make_shared<puce_horloge>();
-    std::shared_ptr<capteur_emule> capteur = std::make_shared<capteur_emule>(25.0);
-    module_scripte module{carte};
-    carte_selectionnee choisie{carte};
-    console_capturee console;
 };

@@ -7,8 +7,8 @@ namespace {
 
 const std::string date_ctime = "Mon Sep  5 14:03:07 2016\n";
 const std::string date_24 = date_ctime.substr(0, 24);
-const puce_horloge::registres registres_date{0x07, 0x03, 0x14, 0x01, 0x05, 0x09, 0x16};
-const puce_horloge::registres registres_vierges{};
+const horloge_arretee::registres registres_date{0x07, 0x03, 0x14, 0x01, 0x05, 0x09, 0x16};
+const horloge_arretee::registres registres_vierges{};
 
 class echange_test : public banc {
 protected:

@@ -10,7 +10,7 @@
 
 namespace {
 
-using registres = puce_horloge::registres;
+using registres = horloge_arretee::registres;
 
 class horloge_test : public banc {
 protected:

@@ -232,7 +232,7 @@ TEST(installation_test, le_transfert_de_date_regle_l_horloge_du_pair) {
     EXPECT_EQ(nombre_envois(simulee->carte_centrale(), "Mon Sep  5 14:03:07 2016"), 1);
     // ... and the peer's clock chip, which held Sat Jan  1 00:00:00 2000, holds it now.
     EXPECT_EQ(simulee->horloge_peripherique()->contenu(),
-              (horloge_temps_reel::registres{0x07, 0x03, 0x14, 0x01, 0x05, 0x09, 0x16}));
+              (horloge_en_marche::registres{0x07, 0x03, 0x14, 0x01, 0x05, 0x09, 0x16}));
     EXPECT_EQ(simulee->carte_peripherique()->entrees(genre_entree::ecriture_registre).size(), 7u);
 }
 

@@ -1,5 +1,5 @@
 // The emulated module and radio, driven byte by byte from the boards' side.
-#include "simulation/module_emule.h"
+#include "emulation/module_emule.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "board/simulee/carte_simulee.h"
 #include "board/simulee/ordonnanceur_simple.h"
-#include "simulation/radio_emulee.h"
+#include "emulation/radio_emulee.h"
 
 namespace {
 

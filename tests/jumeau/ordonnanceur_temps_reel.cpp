@@ -1,7 +1,7 @@
 // The real-time scheduler: events in the order of their instants, programs that wait on the wall
 // clock, planning from another thread, and the end of a run. Durations are a few milliseconds;
 // only orders and lower bounds are checked, never how fast anything went.
-#include "board/simulee/ordonnanceur_temps_reel.h"
+#include "jumeau/ordonnanceur_temps_reel.h"
 
 #include <gtest/gtest.h>
 

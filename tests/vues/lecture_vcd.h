@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/capture_vcd.h"
+#include "vues/capture_vcd.h"
 
 using chronologie = std::vector<std::pair<std::int64_t, std::string>>;  // (tick, value) from the start
 

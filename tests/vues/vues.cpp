@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "simulation/capture_vcd.h"
+#include "emulation/temps_liaison.h"
 #include "simulation/installation.h"
-#include "simulation/temps_liaison.h"
-#include "simulation/trace_installation.h"
 #include "tests/vues/lecture_vcd.h"
+#include "vues/capture_vcd.h"
+#include "vues/trace_installation.h"
 
 namespace {
 

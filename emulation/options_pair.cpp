@@ -1,0 +1,218 @@
+#include "emulation/options_pair.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "emulation/jeu_commandes.h"
+
+namespace {
+
+struct unite_duree {
+    std::string_view suffixe;
+    double microsecondes;
+};
+// Longest suffixes first: "ms" and "min" before "s" and "m"-less ones.
+constexpr std::array<unite_duree, 5> unites{{
+    {"min", 60e6},
+    {"ms", 1e3},
+    {"s", 1e6},
+    {"h", 3600e6},
+    {"j", 86400e6},
+}};
+
+
+constexpr int signal_min = -255;  // the scan line has two hexadecimal digits for it
+constexpr int signal_max = 0;
+constexpr long long graine_max = 4294967295;  // the engine's seed is 32 bits
+
+
+
+bool adresse_valide(const std::string& texte) {
+    if (texte.size() != chiffres_adresse) {
+        return false;
+    }
+    for (const char c : texte) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+
+
+// The options of the peer and the exchange. `appliquer` is false for a value it cannot take.
+struct option_pair {
+    std::string_view nom;
+    std::string_view valeur;  // what --help calls its value; empty: the option takes none
+    rubrique_option rubrique;
+    std::string_view aide;    // its --help text, one line per line
+    bool (*appliquer)(scenario& s, const std::string& valeur);
+};
+
+constexpr std::array<option_pair, 9> options_pair{{
+    {"--adresse", "HEX12", rubrique_option::pair, "the peer's address, 12 hexadecimal digits (001EC0A1B2C3)",
+     [](scenario& s, const std::string& v) {
+         s.adresse_pair = v;
+         return adresse_valide(v);
+     }},
+    {"--signal", "DBM", rubrique_option::pair, "the signal at which the central hears it, -255 to 0 (-79)",
+     [](scenario& s, const std::string& v) {
+         const auto n = lire_entier(v);
+         s.signal_pair = n ? static_cast<int>(*n) : 0;
+         return n && *n >= signal_min && *n <= signal_max;
+     }},
+    {"--temperature", "DEG", rubrique_option::pair, "the temperature its sensor reads, in degrees (21.5)",
+     [](scenario& s, const std::string& v) {
+         const auto n = lire_nombre(v);
+         s.temperature_pair = n.value_or(0);
+         return n.has_value();
+     }},
+    {"--retard", "DURATION", rubrique_option::pair,
+     "its program starts this late (0); each attempt of the\n"
+     "central that finds nobody ends in \"Problèmes de connexion\"",
+     [](scenario& s, const std::string& v) {
+         const auto d = lire_duree(v);
+         s.retard_pair = d.value_or(0);
+         return d.has_value();
+     }},
+    {"--sans-pair", "", rubrique_option::pair, "no peer at all",
+     [](scenario& s, const std::string&) {
+         s.pair_present = false;
+         return true;
+     }},
+    {"--pair-muet", "", rubrique_option::pair, "a peer that connects but never sends its payload",
+     [](scenario& s, const std::string&) {
+         s.pair_muet = true;
+         return true;
+     }},
+    {"--synchronisation", "", rubrique_option::echange,
+     "the date transfer instead: the central gives the peer its\n"
+     "date and the peer sets its clock chip from it",
+     [](scenario& s, const std::string&) {
+         s.echange = echange_installation::synchronisation;
+         return true;
+     }},
+    {"--decouverte", "DURATION", rubrique_option::radio,
+     "how long the central's module takes to hear the peer\n"
+     "advertising (30ms); the central stops its scan 100ms after\n"
+     "starting it",
+     [](scenario& s, const std::string& v) {
+         const auto d = lire_duree(v);
+         s.decouverte = d.value_or(0);
+         return d.has_value();
+     }},
+    {"--graine", "N", rubrique_option::radio,
+     "random jitter, seeded with N (0 to 4294967295): each radio\n"
+     "delay (discovery, link set-up, data latency) drawn between\n"
+     "half and one and a half its value; the same N, the same run",
+     [](scenario& s, const std::string& v) {
+         const auto n = lire_entier(v);
+         s.graine = static_cast<std::uint32_t>(n.value_or(0));
+         return n && *n >= 0 && *n <= graine_max;
+     }},
+}};
+
+constexpr std::size_t colonne_aide = 24;  // where the text of an option's --help line starts
+
+}  // namespace
+
+std::optional<double> lire_nombre(const std::string& texte) {
+    if (texte.empty()) {
+        return std::nullopt;
+    }
+    char* fin = nullptr;
+    const double valeur = std::strtod(texte.c_str(), &fin);
+    if (fin != texte.c_str() + texte.size() || !std::isfinite(valeur)) {
+        return std::nullopt;
+    }
+    return valeur;
+}
+
+std::optional<long long> lire_entier(const std::string& texte) {
+    if (texte.empty()) {
+        return std::nullopt;
+    }
+    char* fin = nullptr;
+    errno = 0;
+    const long long valeur = std::strtoll(texte.c_str(), &fin, 10);
+    if (fin != texte.c_str() + texte.size() || errno != 0) {
+        return std::nullopt;
+    }
+    return valeur;
+}
+
+std::string valeur_manquante(const std::string& option) { return "option " + option + " needs a value"; }
+
+std::string valeur_invalide(const std::string& option, const std::string& valeur) {
+    return "invalid value for " + option + ": " + valeur;
+}
+
+lecture_option lire_option_pair(const std::vector<std::string>& arguments, std::size_t& i, scenario& s,
+                                std::string& erreur) {
+    const std::string& option = arguments[i];
+    const auto trouvee = std::find_if(options_pair.begin(), options_pair.end(),
+                                      [&](const option_pair& o) { return o.nom == option; });
+    if (trouvee == options_pair.end()) {
+        return lecture_option::autre;
+    }
+    std::string valeur;
+    if (!trouvee->valeur.empty()) {
+        if (i + 1 >= arguments.size()) {
+            erreur = valeur_manquante(option);
+            return lecture_option::fausse;
+        }
+        valeur = arguments[++i];
+    }
+    scenario essai = s;  // a wrong value leaves the scenario as it was
+    if (!trouvee->appliquer(essai, valeur)) {
+        erreur = valeur_invalide(option, valeur);
+        return lecture_option::fausse;
+    }
+    s = essai;
+    return lecture_option::lue;
+}
+
+std::string aide_options_pair(rubrique_option rubrique) {
+    std::string texte;
+    for (const option_pair& o : options_pair) {
+        if (o.rubrique != rubrique) {
+            continue;
+        }
+        std::string tete = std::string("  ").append(o.nom);
+        if (!o.valeur.empty()) {
+            tete.append(1, ' ').append(o.valeur);
+        }
+        tete.resize(std::max(colonne_aide, tete.size() + 1), ' ');
+        std::string_view reste = o.aide;
+        for (bool premiere = true; !reste.empty(); premiere = false) {
+            const std::size_t fin = std::min(reste.find('\n'), reste.size());
+            texte += premiere ? tete : std::string(colonne_aide, ' ');
+            texte.append(reste.substr(0, fin));
+            texte += '\n';
+            reste.remove_prefix(std::min(fin + 1, reste.size()));
+        }
+    }
+    return texte;
+}
+
+std::optional<instant> lire_duree(const std::string& texte) {
+    double facteur = 1e6;
+    std::string chiffres = texte;
+    for (const auto& unite : unites) {
+        if (texte.size() > unite.suffixe.size() && texte.ends_with(unite.suffixe)) {
+            facteur = unite.microsecondes;
+            chiffres = texte.substr(0, texte.size() - unite.suffixe.size());
+            break;
+        }
+    }
+    const auto valeur = lire_nombre(chiffres);
+    if (!valeur || *valeur < 0 || *valeur * facteur > 9e18) {
+        return std::nullopt;
+    }
+    return static_cast<instant>(std::llround(*valeur * facteur));
+}
+

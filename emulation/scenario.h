@@ -1,0 +1,50 @@
+// What a run of the simulated installation is made of: the peer, the central board's faults,
+// the exchange and the bounds of the run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "board/simulee/temps_virtuel.h"
+#include "emulation/temps_liaison.h"
+
+enum class panne_centrale {
+    aucune,
+    horloge,   // the clock chip's I2C handle cannot be opened
+    capteur,   // the sensor's I2C handle cannot be opened
+    wiringpi,  // the GPIO library cannot be set up
+    port,      // the module's serial port cannot be opened
+};
+
+enum class echange_installation {
+    donnees,          // the central program: the peer's payload and the result line
+    synchronisation,  // the date transfer from the central to the peer
+};
+
+struct scenario {
+    // --- The peer: a peripheral board in range, its program started after a delay ---
+    bool pair_present = true;
+    bool pair_muet = false;  // connects and enters data mode, never sends its payload
+    std::string adresse_pair = "001EC0A1B2C3";
+    int signal_pair = -79;  // dBm, as the central's module hears it: "-4F"
+    double temperature_pair = 21.5;
+    instant retard_pair = 0;
+
+    // --- The central board ---
+    bool module_central = true;  // false: nothing on the central's serial port
+    panne_centrale panne = panne_centrale::aucune;
+    echange_installation echange = echange_installation::donnees;
+
+    // --- Bounds: the run ends at the first one reached ---
+    std::optional<std::uint64_t> limite_tentatives;  // attempts of the central program
+    instant duree_max = secondes(3600);               // virtual time
+
+    // --- The radio: how long the central's module takes to hear the peer advertise, and a seed
+    // for random jitter on that and on the radio's latencies (none without one) ---
+    instant decouverte = temps_liaison::decouverte;
+    std::optional<std::uint32_t> graine;
+
+    // Journals and consoles kept in memory (off for long runs: the trace still sees everything).
+    bool conserver = true;
+};
