@@ -54,61 +54,63 @@ struct option_pair {
 };
 
 constexpr std::array<option_pair, 9> options_pair{{
-    {"--adresse", "HEX12", rubrique_option::pair, "the peer's address, 12 hexadecimal digits (001EC0A1B2C3)",
+    {"--adresse", "HEX12", rubrique_option::pair, "l'adresse du pair, 12 chiffres hexadécimaux (001EC0A1B2C3)",
      [](scenario& s, const std::string& v) {
          s.adresse_pair = v;
          return adresse_valide(v);
      }},
-    {"--signal", "DBM", rubrique_option::pair, "the signal at which the central hears it, -255 to 0 (-79)",
+    {"--signal", "DBM", rubrique_option::pair, "le signal auquel la centrale l'entend, de -255 à 0 (-79)",
      [](scenario& s, const std::string& v) {
          const auto n = lire_entier(v);
          s.signal_pair = n ? static_cast<int>(*n) : 0;
          return n && *n >= signal_min && *n <= signal_max;
      }},
-    {"--temperature", "DEG", rubrique_option::pair, "the temperature its sensor reads, in degrees (21.5)",
+    {"--temperature", "DEG", rubrique_option::pair, "la température que lit son capteur, en degrés (21.5)",
      [](scenario& s, const std::string& v) {
          const auto n = lire_nombre(v);
          s.temperature_pair = n.value_or(0);
          return n.has_value();
      }},
-    {"--retard", "DURATION", rubrique_option::pair,
-     "its program starts this late (0); each attempt of the\n"
-     "central that finds nobody ends in \"Problèmes de connexion\"",
+    {"--retard", "DURÉE", rubrique_option::pair,
+     "son programme démarre avec ce retard (0) ; chaque tentative\n"
+     "de la centrale qui ne trouve personne finit par\n"
+     "\"Problèmes de connexion\"",
      [](scenario& s, const std::string& v) {
          const auto d = lire_duree(v);
          s.retard_pair = d.value_or(0);
          return d.has_value();
      }},
-    {"--sans-pair", "", rubrique_option::pair, "no peer at all",
+    {"--sans-pair", "", rubrique_option::pair, "aucun pair",
      [](scenario& s, const std::string&) {
          s.pair_present = false;
          return true;
      }},
-    {"--pair-muet", "", rubrique_option::pair, "a peer that connects but never sends its payload",
+    {"--pair-muet", "", rubrique_option::pair, "un pair qui se connecte mais n'envoie jamais sa donnée",
      [](scenario& s, const std::string&) {
          s.pair_muet = true;
          return true;
      }},
     {"--synchronisation", "", rubrique_option::echange,
-     "the date transfer instead: the central gives the peer its\n"
-     "date and the peer sets its clock chip from it",
+     "le transfert de la date à la place : la centrale donne sa\n"
+     "date au pair, qui en règle sa puce d'horloge",
      [](scenario& s, const std::string&) {
          s.echange = echange_installation::synchronisation;
          return true;
      }},
-    {"--decouverte", "DURATION", rubrique_option::radio,
-     "how long the central's module takes to hear the peer\n"
-     "advertising (30ms); the central stops its scan 100ms after\n"
-     "starting it",
+    {"--decouverte", "DURÉE", rubrique_option::radio,
+     "le temps que met le module central à entendre les annonces\n"
+     "du pair (30ms) ; la centrale arrête son scan 100ms après\n"
+     "l'avoir lancé",
      [](scenario& s, const std::string& v) {
          const auto d = lire_duree(v);
          s.decouverte = d.value_or(0);
          return d.has_value();
      }},
     {"--graine", "N", rubrique_option::radio,
-     "random jitter, seeded with N (0 to 4294967295): each radio\n"
-     "delay (discovery, link set-up, data latency) drawn between\n"
-     "half and one and a half its value; the same N, the same run",
+     "des délais radio au hasard, de graine N (0 à 4294967295) :\n"
+     "chacun (découverte, établissement du lien, latence des\n"
+     "données) tiré entre la moitié et une fois et demie sa valeur ;\n"
+     "le même N, la même course",
      [](scenario& s, const std::string& v) {
          const auto n = lire_entier(v);
          s.graine = static_cast<std::uint32_t>(n.value_or(0));
@@ -145,10 +147,10 @@ std::optional<long long> lire_entier(const std::string& texte) {
     return valeur;
 }
 
-std::string valeur_manquante(const std::string& option) { return "option " + option + " needs a value"; }
+std::string valeur_manquante(const std::string& option) { return "l'option " + option + " demande une valeur"; }
 
 std::string valeur_invalide(const std::string& option, const std::string& valeur) {
-    return "invalid value for " + option + ": " + valeur;
+    return "valeur invalide pour " + option + " : " + valeur;
 }
 
 lecture_option lire_option_pair(const std::vector<std::string>& arguments, std::size_t& i, scenario& s,
@@ -186,7 +188,10 @@ std::string aide_options_pair(rubrique_option rubrique) {
         if (!o.valeur.empty()) {
             tete.append(1, ' ').append(o.valeur);
         }
-        tete.resize(std::max(colonne_aide, tete.size() + 1), ' ');
+        // Padded by characters, not bytes: "DURÉE" is five columns wide.
+        const auto largeur = static_cast<std::size_t>(std::count_if(
+            tete.begin(), tete.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        tete.append(largeur < colonne_aide ? colonne_aide - largeur : 1, ' ');
         std::string_view reste = o.aide;
         for (bool premiere = true; !reste.empty(); premiere = false) {
             const std::size_t fin = std::min(reste.find('\n'), reste.size());

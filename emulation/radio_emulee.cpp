@@ -1,6 +1,7 @@
 #include "emulation/radio_emulee.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "emulation/temps_liaison.h"
@@ -28,6 +29,22 @@ std::uint64_t tirage(std::mt19937& moteur, std::uint64_t n) {
     }
 }
 
+// `pourcent` percent of `d`, the longest instant when that is longer: a discovery of 285 000
+// years drawn at 150 % would otherwise go round to the past.
+instant part(instant d, int pourcent) {
+    constexpr instant jamais = std::numeric_limits<instant>::max();
+    if (d / 100 > jamais / pourcent) {
+        return jamais;
+    }
+    return d / 100 * pourcent + d % 100 * pourcent / 100;
+}
+
+// `d` from now, the longest instant at most: never heard, never linked, never arrived.
+instant plus_tard(instant maintenant, instant d) {
+    constexpr instant jamais = std::numeric_limits<instant>::max();
+    return d > jamais - maintenant ? jamais : maintenant + d;
+}
+
 }  // namespace
 
 void radio_emulee::agiter(std::uint32_t graine) { alea_.emplace(graine); }
@@ -36,10 +53,8 @@ instant radio_emulee::delai(instant nominal) {
     if (!alea_ || nominal <= 0) {
         return nominal;
     }
-    const instant plus_court = nominal / 100 * temps_liaison::alea_min_pourcent +
-                               nominal % 100 * temps_liaison::alea_min_pourcent / 100;
-    const instant plus_long = nominal / 100 * temps_liaison::alea_max_pourcent +
-                              nominal % 100 * temps_liaison::alea_max_pourcent / 100;
+    const instant plus_court = part(nominal, temps_liaison::alea_min_pourcent);
+    const instant plus_long = part(nominal, temps_liaison::alea_max_pourcent);
     return plus_court + static_cast<instant>(tirage(*alea_, static_cast<std::uint64_t>(plus_long - plus_court)));
 }
 
@@ -61,7 +76,7 @@ bool radio_emulee::annonce(const abonne_radio& module) const { return de(module)
 bool radio_emulee::lie(const abonne_radio& module) const { return de(module).pair != nullptr; }
 
 void radio_emulee::entendre_plus_tard(station& scanner, station& annonceur) {
-    temps_.planifier(temps_.maintenant() + delai(decouverte_),
+    temps_.planifier(plus_tard(temps_.maintenant(), delai(decouverte_)),
                      [s = &scanner, a = &annonceur, numero = scanner.numero_scan] {
                          if (!s->scan || s->numero_scan != numero || !a->annonce ||
                              std::find(s->entendus.begin(), s->entendus.end(), a) != s->entendus.end()) {
@@ -111,7 +126,7 @@ void radio_emulee::connecter(abonne_radio& central, std::string_view adresse) {
     if (cible == stations_.end()) {
         return;
     }
-    temps_.planifier(temps_.maintenant() + delai(temps_liaison::etablissement), [this, &c, p = &*cible] {
+    temps_.planifier(plus_tard(temps_.maintenant(), delai(temps_liaison::etablissement)), [this, &c, p = &*cible] {
         if (c.pair != nullptr || p->pair != nullptr || !p->annonce || !c.module->disponible()) {
             return;
         }
@@ -170,7 +185,8 @@ void radio_emulee::transmettre(abonne_radio& de_module, std::string octets) {
     if (!a.canal || a.pair == nullptr) {
         return;
     }
-    a.derniere_arrivee = std::max(a.derniere_arrivee, temps_.maintenant() + delai(temps_liaison::latence_radio));
+    a.derniere_arrivee =
+        std::max(a.derniere_arrivee, plus_tard(temps_.maintenant(), delai(temps_liaison::latence_radio)));
     temps_.planifier(a.derniere_arrivee,
                      [p = a.pair, numero = a.numero_liaison, octets = std::move(octets)] {
                          if (p->pair != nullptr && p->numero_liaison == numero) {

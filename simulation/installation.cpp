@@ -111,14 +111,14 @@ bilan_installation installation::executer() {
     bilan_.programmes_abandonnes = ordo_.programmes_abandonnes();
     if (auto* source = vues_.source()) {
         source->vider_consoles();
-        const char* pourquoi = bilan_.fin == bilan_installation::issue::terminee ? "programme central termine"
+        const char* pourquoi = bilan_.fin == bilan_installation::issue::terminee ? "programme central terminé"
                                : bilan_.fin == bilan_installation::issue::tentatives_epuisees
-                                   ? "tentatives epuisees"
-                                   : "duree virtuelle atteinte";
+                                   ? "tentatives épuisées"
+                                   : "durée virtuelle atteinte";
         source->noter(bilan_.duree, "simulation", "fin", pourquoi);
         if (bilan_.programmes_abandonnes > 0) {
             source->noter(bilan_.duree, "simulation", "abandon",
-                               std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloque(s)");
+                          std::to_string(bilan_.programmes_abandonnes) + " programme(s) encore bloqué(s)");
         }
         source->terminer(bilan_.duree);
     }

@@ -1,5 +1,6 @@
 #include "simulation/options.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -18,7 +19,42 @@ constexpr std::array<panne_nommee, 4> pannes{{
     {"port", panne_centrale::port},
 }};
 
+struct vue_nommee {
+    std::string_view option;
+    vue_demandee vue;
+};
+constexpr std::array<vue_nommee, 3> vues{{
+    {"--trace", vue_demandee::trace},
+    {"--vcd", vue_demandee::capture},
+    {"--chronogramme", vue_demandee::chronogramme},
+}};
+
+struct unite_taille {
+    char suffixe;
+    std::uint64_t octets;
+};
+constexpr std::array<unite_taille, 3> unites_taille{{{'k', 1024}, {'M', 1024 * 1024}, {'G', 1024 * 1024 * 1024}}};
+
 }  // namespace
+
+std::optional<std::uint64_t> lire_taille(const std::string& texte) {
+    std::uint64_t facteur = 1;
+    std::string chiffres = texte;
+    for (const auto& u : unites_taille) {
+        if (!texte.empty() && texte.back() == u.suffixe) {
+            facteur = u.octets;
+            chiffres.pop_back();
+        }
+    }
+    if (chiffres.empty() || chiffres.find_first_not_of("0123456789") != std::string::npos || chiffres.size() > 12) {
+        return std::nullopt;
+    }
+    const std::uint64_t taille = std::stoull(chiffres) * facteur;  // 12 digits times 2^30: within 64 bits
+    if (taille == 0) {
+        return std::nullopt;
+    }
+    return taille;
+}
 
 lecture_options lire_options(const std::vector<std::string>& arguments) {
     options_simulation lues;
@@ -51,8 +87,17 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
             s.module_central = false;
         } else if (option == "--synchronisation") {
             s.echange = echange_installation::synchronisation;
-        } else if (option == "--panne" || option == "--tentatives" || option == "--duree" || option == "--trace" ||
-                   option == "--vcd" || option == "--chronogramme") {
+        } else if (const auto vue = std::find_if(vues.begin(), vues.end(),
+                                                 [&](const vue_nommee& v) { return v.option == option; });
+                   vue != vues.end()) {
+            const auto v = valeur();
+            if (!v) {
+                return manque();
+            }
+            // Given twice, the last one counts.
+            std::erase_if(lues.sorties, [&](const sortie_demandee& d) { return d.vue == vue->vue; });
+            lues.sorties.push_back({vue->vue, option, *v});
+        } else if (option == "--panne" || option == "--tentatives" || option == "--duree" || option == "--taille-max") {
             const auto v = valeur();
             if (!v) {
                 return manque();
@@ -80,71 +125,75 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
                     return invalide(*v);
                 }
                 s.limite_tentatives = static_cast<std::uint64_t>(*n);
-            } else if (option == "--vcd") {
-                lues.fichier_vcd = *v;
-            } else if (option == "--chronogramme") {
-                lues.fichier_chronogramme = *v;
             } else {
-                lues.fichier_trace = *v;
+                const auto taille = lire_taille(*v);
+                if (!taille) {
+                    return invalide(*v);
+                }
+                lues.taille_max = *taille;
             }
         } else {
-            return lecture_options{std::nullopt, "unknown option: " + option};
+            return lecture_options{std::nullopt, "option inconnue : " + option};
         }
     }
     return lecture_options{lues, {}};
 }
 
 std::string texte_aide() {
-    return R"(Usage: quento-simulation [OPTION]...
-Runs the Quento central program on a simulated two-board installation, in virtual
-time, and prints exactly what the central program prints on its standard output and
-standard error. Exits with the central program's status.
+    return R"(Utilisation : quento-simulation [OPTION]...
+Exécute le programme central de Quento sur une installation simulée de deux cartes,
+en temps virtuel, et affiche exactement ce que le programme central affiche sur sa
+sortie standard et sa sortie d'erreur. Finit avec le statut du programme central.
 
-With no option: a healthy installation. The peer is a peripheral board in range that
-starts with the central, sends its temperature and stops its module; the result line
-is the payload, the signal figure and the peer's address, e.g.
+Sans option : une installation saine. Le pair est une carte périphérique à portée qui
+démarre avec la centrale, envoie sa température et arrête son module ; la ligne de
+résultat donne la donnée, le chiffre du signal et l'adresse du pair, par exemple
     21.5	-79	001EC0A1B2C3
 
-The peer:
+Le pair :
 )" + aide_options_pair(rubrique_option::pair) + R"(
-The central board:
-  --sans-module         nothing on the central's serial port
-  --panne DEVICE        a device that cannot be opened: horloge (clock chip),
-                        capteur (sensor), wiringpi (GPIO library), port (serial port)
+La carte centrale :
+  --sans-module         rien sur le port série de la centrale
+  --panne APPAREIL      un appareil qu'on ne peut ouvrir : horloge (puce d'horloge),
+                        capteur, wiringpi (bibliothèque GPIO), port (port série)
 
-The exchange:
+L'échange :
 )" + aide_options_pair(rubrique_option::echange) + R"(
-
-The radio:
+La radio :
 )" + aide_options_pair(rubrique_option::radio) + R"(
-Bounds (the run ends at the first one reached):
-  --tentatives N        at most N attempts of the central program
-  --duree DURATION      at most this much virtual time (1h)
-  Once the central program has ended, the peer's program has 10min of virtual time
-  left to end too.
+Bornes (la course s'arrête à la première atteinte) :
+  --tentatives N        au plus N tentatives du programme central
+  --duree DURÉE         au plus ce temps virtuel (1h)
+  Une fois le programme central fini, celui du pair a encore 10min de temps
+  virtuel pour finir aussi.
 
-Output:
-  --trace FILE          writes a timeline of both boards to FILE: virtual time, board,
-                        what each program did (lines, bytes sent and read, pauses,
-                        registers), what each module printed or did on the radio,
-                        and what each program printed
-  --vcd FILE            writes what a logic analyzer on both boards would capture, as a
-                        Value Change Dump (GTKWave, PulseView, sigrok-cli): per board
-                        the GPIO lines 0, 2 and 3, both directions of the UART bit by
-                        bit (uart_tx: program to module, uart_rx: module to program,
-                        115200 baud 8N1) and the module's state by name
-  --chronogramme FILE   draws both boards and the radio on a timeline, as an SVG picture:
-                        commands and replies as arrows, pauses and read time-outs as
-                        bars, long waits folded
-  --aide, --help        this text
+Vues (chacune écrite à côté de son fichier, mise en place à la fin) :
+  --trace FICHIER       écrit dans FICHIER le déroulé des deux cartes : temps virtuel,
+                        carte, ce que chaque programme a fait (broches, octets envoyés
+                        et lus, pauses, registres), ce que chaque module a affiché ou
+                        fait sur la radio, et ce que chaque programme a affiché
+  --vcd FICHIER         écrit ce qu'un analyseur logique aurait capté sur les deux
+                        cartes, en Value Change Dump (GTKWave, PulseView, sigrok-cli) :
+                        par carte les broches GPIO 0, 2 et 3, les deux sens de l'UART
+                        bit à bit (uart_tx : du programme au module, uart_rx : du
+                        module au programme, 115200 bauds 8N1) et l'état du module
+  --chronogramme FICHIER
+                        dessine les deux cartes et la radio sur une ligne de temps, en
+                        image SVG : commandes et réponses en flèches, pauses et délais
+                        de lecture en barres, longues attentes repliées
+  --taille-max TAILLE   la trace et la capture s'arrêtent à cette taille, à la fin
+                        d'une ligne, et le disent (1G)
+  --aide, --help        ce texte
 
-DURATION: a number and a unit: ms, s, min, h or j (days); no unit means seconds.
+DURÉE : un nombre et une unité : ms, s, min, h ou j (jours) ; sans unité, des secondes.
+TAILLE : un nombre d'octets, ou suivi de k, M ou G (1024, 1024², 1024³ octets).
 
-Exit status:
-  0   the central program ended normally
-  1   the central program could not open a device
-  2   wrong command line
-  3   the bound on attempts was reached
-  4   the bound on virtual time was reached first
+Statut de sortie :
+  0   le programme central a fini normalement
+  1   le programme central n'a pu ouvrir un appareil
+  2   ligne de commande fausse, ou fichier d'une vue impossible à écrire
+  3   la borne de tentatives a été atteinte
+  4   la borne de temps virtuel a été atteinte d'abord
+  5   l'écriture d'une vue a échoué en cours de route (l'ancien fichier reste entier)
 )";
 }

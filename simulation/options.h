@@ -1,17 +1,34 @@
 // The command line of quento-simulation.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "emulation/scenario.h"
 
+// The views a run may write, each to a file of its own.
+enum class vue_demandee {
+    trace,         // --trace: the timeline as text
+    capture,       // --vcd: the logic analyzer's capture
+    chronogramme,  // --chronogramme: the timeline picture
+};
+
+struct sortie_demandee {
+    vue_demandee vue;
+    std::string option;  // as the user wrote it, for the messages
+    std::string chemin;
+};
+
 struct options_simulation {
+    // The trace and the capture stop at this size (--taille-max): a run of years in virtual time
+    // must not fill the disk. A healthy run writes some 20 kB of each.
+    static constexpr std::uint64_t taille_max_defaut = std::uint64_t{1} << 30;
+
     scenario choisi;
-    std::optional<std::string> fichier_trace;
-    std::optional<std::string> fichier_vcd;           // --vcd: the logic analyzer's capture
-    std::optional<std::string> fichier_chronogramme;  // --chronogramme: the timeline picture
+    std::vector<sortie_demandee> sorties;  // in the command line's order, one per view
+    std::uint64_t taille_max = taille_max_defaut;
     bool aide = false;
 };
 
@@ -22,5 +39,9 @@ struct lecture_options {
 
 lecture_options lire_options(const std::vector<std::string>& arguments);
 
-// What --help prints.
+// "2000", "64k", "10M", "1G": a size in bytes (k, M, G: 1024, 1024², 1024³); nothing otherwise,
+// nor for 0.
+std::optional<std::uint64_t> lire_taille(const std::string& texte);
+
+// What --aide prints.
 std::string texte_aide();

@@ -86,6 +86,7 @@ void capture_vcd::octets(std::size_t signal, std::string_view texte, const octet
         return;
     }
     const std::int64_t tics_par_seconde = tics_par_microseconde * secondes(1);
+    caractere_ = std::max(caractere_, (temps_liaison::bits_par_octet * tics_par_seconde + ligne.bauds / 2) / ligne.bauds);
     // An event later than its retenue moves its bytes on whole, so that they still read back.
     const std::int64_t decalage = std::max<std::int64_t>(0, plancher_ - tics(ligne.debut));
     for (std::size_t i = 0; i < texte.size(); ++i) {
@@ -151,9 +152,15 @@ void capture_vcd::ecrire_jusqu_a(std::int64_t limite) {
 
 void capture_vcd::terminer(instant fin) {
     ecrire_jusqu_a(INT64_MAX);
-    const std::int64_t dernier = tics(fin);
+    // A decoder reads a stop bit in its middle: the file lasts a character past its last edge, or
+    // the last byte's stop bit would have no length and count as missing.
+    const std::int64_t dernier = std::max(tics(fin), ecrit_ + caractere_);
     if (dernier > ecrit_) {
         sortie_ << '#' << dernier << '\n';
     }
     sortie_.flush();
+}
+
+std::string capture_vcd::ligne_coupure(std::uint64_t taille) {
+    return "$comment taille maximale atteinte (" + std::to_string(taille) + " octets) : la suite n'est pas écrite $end\n";
 }

@@ -32,6 +32,9 @@ public:
     void recevoir(const evenement_installation& e) override;
     void terminer(instant fin) override;
 
+    // The last line of a capture cut at `taille` bytes: a comment, the file still one readers take.
+    static std::string ligne_coupure(std::uint64_t taille);
+
 private:
     enum class voie { broche0, broche2, broche3, uart_tx, uart_rx, etat_module, nombre };
     struct signal {
@@ -61,6 +64,7 @@ private:
     std::int64_t tics(instant quand) const { return avance + quand * tics_par_microseconde; }
 
     std::int64_t ecrit_ = 0;     // the last time written
+    std::int64_t caractere_ = 0; // one character on the slowest UART line seen, in ticks
     std::int64_t plancher_ = 0;  // what is written is final: nothing goes before this
     std::int64_t retenue_;
 };

@@ -18,8 +18,9 @@ using element = chronogramme_svg::element;
 
 // A gap this long between two rows is folded and its length written.
 constexpr instant pli_min = secondes(1);
-// Labels longer than this are cut (the whole text stays in the element's tooltip).
-constexpr std::size_t octets_max = 28;
+// Labels longer than this are cut (the whole text stays in the element's tooltip): 26 monospace
+// characters and the ellipsis fit between a board's axis and its module's.
+constexpr std::size_t octets_max = 26;
 constexpr std::size_t console_max = 44;
 
 struct couleur_etat {
@@ -147,11 +148,18 @@ struct rangees {
         return liste.size() - 1;
     }
 
+    // A row across (the result line, a connection problem, the run's end) keeps a margin on either
+    // side: the labels above the next row's arrows would otherwise reach into its band.
+    bool en_travers(std::size_t i) const { return liste[i].prises.contains(colonne::toutes); }
+
     void disposer(int haut) {
         int y = haut;
         for (std::size_t i = 0; i < liste.size(); ++i) {
             if (i > 0) {
                 y += g::rangee;
+                if (en_travers(i) || en_travers(i - 1)) {
+                    y += g::marge_bande;
+                }
                 if (liste[i].quand - liste[i - 1].quand >= pli_min) {
                     liste[i].pli = true;
                     y += g::pli;
@@ -440,11 +448,15 @@ void chronogramme_svg::terminer(instant fin) {
         }
         const auto& etats = etats_[c];
         if (etats.empty()) {
-            o << "<line x1=\"" << x_module << "\" y1=\"" << haut_voies << "\" x2=\"" << x_module << "\" y2=\"" << bas
+            // Its axis a thin box, for the checks that find labels across an axis.
+            o << "<rect class=\"axe_module\" x=\"" << x_module - 1 << "\" y=\"" << haut_voies
+              << "\" width=\"2\" height=\"" << bas - haut_voies << "\" fill=\"none\"/>"
+              << "<line x1=\"" << x_module << "\" y1=\"" << haut_voies << "\" x2=\"" << x_module << "\" y2=\"" << bas
               << "\" stroke=\"#999\" stroke-dasharray=\"4 4\"/>\n";
             if (present) {
-                o << "<text x=\"" << x_module << "\" y=\"" << g::entete + 24
-                  << "\" text-anchor=\"middle\" fill=\"#888\">pas de module</text>\n";
+                // Beside the axis, towards the radio.
+                o << "<text x=\"" << x_module + (c ? 6 : -6) << "\" y=\"" << g::entete + 24 << "\" text-anchor=\""
+                  << (c ? "start" : "end") << "\" fill=\"#888\">pas de module</text>\n";
             }
             continue;
         }
@@ -454,7 +466,7 @@ void chronogramme_svg::terminer(instant fin) {
             const int y1 = de == 0 ? haut_voies : y(de);
             const int y2 = y(a);
             if (y2 > y1) {
-                o << "<rect x=\"" << x_module - 4 << "\" y=\"" << y1 << "\" width=\"8\" height=\"" << y2 - y1
+                o << "<rect class=\"etat\" x=\"" << x_module - 4 << "\" y=\"" << y1 << "\" width=\"8\" height=\"" << y2 - y1
                   << "\" fill=\"" << couleur(quel) << "\"><title>" << nom(quel) << "</title></rect>\n";
             }
         };
@@ -465,7 +477,7 @@ void chronogramme_svg::terminer(instant fin) {
         }
         bande(debut, fin, etat);
         // The last state down to the picture's foot.
-        o << "<rect x=\"" << x_module - 4 << "\" y=\"" << y(fin) << "\" width=\"8\" height=\"" << bas - y(fin)
+        o << "<rect class=\"etat\" x=\"" << x_module - 4 << "\" y=\"" << y(fin) << "\" width=\"8\" height=\"" << bas - y(fin)
           << "\" fill=\"" << couleur(etat) << "\"/>\n";
     }
 
@@ -484,8 +496,8 @@ void chronogramme_svg::terminer(instant fin) {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const element& e = elements_[i];
         if (e.genre == forme::console && (e.erreur || e.centrale)) {
-            o << "<rect x=\"" << g::colonne_temps + 4 << "\" y=\"" << r.liste[rang[i]].y - g::rangee / 2 - 1
-              << "\" width=\"" << g::largeur - g::colonne_temps - 4 << "\" height=\"" << g::rangee << "\" fill=\""
+            o << "<rect class=\"bande\" x=\"" << g::colonne_temps + 4 << "\" y=\"" << r.liste[rang[i]].y - g::rangee / 2 - 1
+              << "\" width=\"" << g::largeur - g::colonne_temps - 4 << "\" height=\"" << g::bande << "\" fill=\""
               << (e.erreur ? "#fbd5d5" : "#cdeecf") << "\"/>\n";
         }
     }
@@ -509,7 +521,8 @@ void chronogramme_svg::terminer(instant fin) {
         };
         switch (e.genre) {
             case forme::commande:
-                fleche(x_carte, x_module, "#1f4e8c", e.texte, "#1f4e8c", false);
+                // A write of nothing (the silent peer's empty payload) is still a call: said so.
+                fleche(x_carte, x_module, "#1f4e8c", e.texte.empty() ? "(aucun octet)" : e.texte, "#1f4e8c", false);
                 break;
             case forme::statut:
                 fleche(x_module, x_carte, "#2d7a3e", e.texte, "#2d7a3e", false);
@@ -523,6 +536,7 @@ void chronogramme_svg::terminer(instant fin) {
                   << echappe(coupe(e.texte, octets_max - 8)) << "</text>\n";
                 break;
             case forme::radio: {
+                const std::string duree = " (" + duree_lisible(e.fin - e.quand) + ")";  // within the label's width
                 const int x1 = x_module;
                 const int x2 = e.centrale ? g::module_peripherique : g::module_central;
                 const int y2 = y(e.fin);
@@ -531,7 +545,7 @@ void chronogramme_svg::terminer(instant fin) {
                   << "\" stroke=\"#8e44ad\" stroke-width=\"1.2\" marker-end=\"url(#pointe8e44ad)\"/>"
                   << "<text x=\"" << (x1 + x2) / 2 << "\" y=\"" << std::min(yr, y2) - 3
                   << "\" text-anchor=\"middle\" font-family=\"monospace\" fill=\"#8e44ad\">"
-                  << echappe(coupe(e.texte, octets_max)) << " (" << duree_lisible(e.fin - e.quand) << ")</text></g>\n";
+                  << echappe(coupe(e.texte, octets_max - duree.size())) << duree << "</text></g>\n";
                 break;
             }
             case forme::ecoute: {
@@ -597,10 +611,11 @@ void chronogramme_svg::terminer(instant fin) {
                   << "\" font-style=\"italic\" fill=\"#7f6000\">" << echappe(e.texte) << "</text>\n";
                 break;
             case forme::fin_execution:
+                // In the central's lane, where the result line is read: clear of the modules' axes.
                 o << "<line x1=\"" << g::colonne_temps + 4 << "\" y1=\"" << yr << "\" x2=\"" << g::largeur << "\" y2=\""
                   << yr << "\" stroke=\"#333\"/>"
-                  << "<text x=\"" << (g::module_central + g::module_peripherique) / 2 << "\" y=\"" << yr - 3
-                  << "\" text-anchor=\"middle\" font-weight=\"bold\">" << echappe(e.texte) << "</text>\n";
+                  << "<text x=\"" << g::colonne_temps + 10 << "\" y=\"" << yr - 3 << "\" font-weight=\"bold\">"
+                  << echappe(e.texte) << "</text>\n";
                 break;
         }
     }

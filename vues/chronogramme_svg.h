@@ -36,6 +36,8 @@ public:
         static constexpr int carte_peripherique = 910;
         static constexpr int entete = 84;
         static constexpr int rangee = 14;
+        static constexpr int bande = 16;        // the band of the result line or a connection problem
+        static constexpr int marge_bande = 8;   // above and below a row across
         static constexpr int pli = 16;  // the band of a folded wait
         static constexpr int pied = 30;
     };

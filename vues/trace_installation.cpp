@@ -95,3 +95,7 @@ void trace_installation::recevoir(const evenement_installation& e) {
 }
 
 void trace_installation::terminer(instant /*fin*/) { sortie_.flush(); }
+
+std::string trace_installation::ligne_coupure(std::uint64_t taille) {
+    return "… taille maximale atteinte (" + std::to_string(taille) + " octets) : la suite n'est pas écrite\n";
+}

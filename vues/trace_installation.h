@@ -7,7 +7,9 @@
 //    3.600174 s  centrale      module emet        "AOK\r\n"
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "vues/evenement.h"
 
@@ -17,6 +19,9 @@ public:
 
     void recevoir(const evenement_installation& e) override;
     void terminer(instant fin) override;
+
+    // The last line of a trace cut at `taille` bytes.
+    static std::string ligne_coupure(std::uint64_t taille);
 
 private:
     void ligne(instant quand, std::string_view nom, std::string_view genre, std::string_view detail);

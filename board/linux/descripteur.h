@@ -22,6 +22,8 @@ public:
     ~descripteur() { fermer(); }
 
     int valeur() const noexcept { return valeur_; }
+    // Gives the descriptor up, open, to a caller that closes it itself (and reads close()'s result).
+    int relacher() noexcept { return std::exchange(valeur_, -1); }
     bool valide() const noexcept { return valeur_ >= 0; }
 
     // Linux releases the descriptor even when close() reports EINTR: calling it again could

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,6 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                     repete(probleme, 2), 3},
         cas_options{"decouverte_lente_mais_a_temps", "--decouverte 90ms", ligne_saine, "", 0},
         cas_options{"radio_agitee", "--graine 7", ligne_saine, "", 0},
+        // Drawn around a discovery of 285 000 years, the delay stays that long: nobody is heard.
+        cas_options{"decouverte_immense_agitee", "--decouverte 104000000j --graine 1 --tentatives 1", "", probleme, 3},
+        cas_options{"decouverte_la_plus_longue_agitee", "--decouverte 104166666j --graine 4294967295 --tentatives 1", "",
+                    probleme, 3},
+        cas_options{"decouverte_la_plus_longue", "--decouverte 104166666j --tentatives 1", "", probleme, 3},
         cas_options{"pair_jamais_la_pendant_la_synchronisation", "--synchronisation --sans-pair --duree 1h",
                     "Synchronisation en cour\n", "", 4}),
     [](const auto& info) { return std::string(info.param.nom); });
@@ -161,24 +168,35 @@ class usage_executable_test : public testing::TestWithParam<cas_usage> {};
 TEST_P(usage_executable_test, une_ligne_de_commande_fausse_finit_avec_le_statut_2) {
     const auto r = lancer(GetParam().arguments);
     EXPECT_EQ(r.sortie, "");
-    EXPECT_EQ(r.erreur, "quento-simulation: " + GetParam().erreur + "\nTry 'quento-simulation --aide'.\n");
+    EXPECT_EQ(r.erreur, "quento-simulation: " + GetParam().erreur + "\nEssayez « quento-simulation --aide ».\n");
     EXPECT_EQ(r.statut, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     erreurs, usage_executable_test,
-    testing::Values(cas_usage{"option_inconnue", "--bavard", "unknown option: --bavard"},
-                    cas_usage{"valeur_manquante", "--tentatives", "option --tentatives needs a value"},
-                    cas_usage{"signal_positif", "--signal 5", "invalid value for --signal: 5"},
-                    cas_usage{"adresse_courte", "--adresse 001EC0", "invalid value for --adresse: 001EC0"},
-                    cas_usage{"duree_sans_nombre", "--duree min", "invalid value for --duree: min"},
-                    cas_usage{"zero_tentative", "--tentatives 0", "invalid value for --tentatives: 0"},
-                    cas_usage{"panne_inconnue", "--panne radio", "invalid value for --panne: radio"},
-                    cas_usage{"decouverte_sans_duree", "--decouverte vite", "invalid value for --decouverte: vite"},
-                    cas_usage{"graine_negative", "--graine -1", "invalid value for --graine: -1"},
+    testing::Values(cas_usage{"option_inconnue", "--bavard", "option inconnue : --bavard"},
+                    cas_usage{"valeur_manquante", "--tentatives", "l'option --tentatives demande une valeur"},
+                    cas_usage{"signal_positif", "--signal 5", "valeur invalide pour --signal : 5"},
+                    cas_usage{"adresse_courte", "--adresse 001EC0", "valeur invalide pour --adresse : 001EC0"},
+                    cas_usage{"duree_sans_nombre", "--duree min", "valeur invalide pour --duree : min"},
+                    cas_usage{"zero_tentative", "--tentatives 0", "valeur invalide pour --tentatives : 0"},
+                    cas_usage{"panne_inconnue", "--panne radio", "valeur invalide pour --panne : radio"},
+                    cas_usage{"decouverte_sans_duree", "--decouverte vite", "valeur invalide pour --decouverte : vite"},
+                    cas_usage{"graine_negative", "--graine -1", "valeur invalide pour --graine : -1"},
                     cas_usage{"graine_de_plus_de_32_bits", "--graine 4294967296",
-                              "invalid value for --graine: 4294967296"},
-                    cas_usage{"capture_sans_fichier", "--vcd", "option --vcd needs a value"}),
+                              "valeur invalide pour --graine : 4294967296"},
+                    cas_usage{"capture_sans_fichier", "--vcd", "l'option --vcd demande une valeur"},
+                    cas_usage{"decouverte_au_dela_de_la_borne", "--decouverte 104166667j",
+                              "valeur invalide pour --decouverte : 104166667j"},
+                    cas_usage{"taille_nulle", "--taille-max 0", "valeur invalide pour --taille-max : 0"},
+                    cas_usage{"taille_sans_nombre", "--taille-max M", "valeur invalide pour --taille-max : M"},
+                    cas_usage{"taille_d_unite_inconnue", "--taille-max 3T", "valeur invalide pour --taille-max : 3T"},
+                    // Two views in one file would each write over the other.
+                    cas_usage{"deux_vues_dans_un_fichier", "--trace quento_double --vcd quento_double",
+                              "--trace et --vcd nomment le même fichier : quento_double"},
+                    cas_usage{"deux_vues_dans_un_fichier_par_deux_chemins",
+                              "--chronogramme quento_double --trace ./quento_double",
+                              "--chronogramme et --trace nomment le même fichier : ./quento_double"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(executable_test, l_aide_decrit_chaque_option) {
@@ -188,7 +206,8 @@ TEST(executable_test, l_aide_decrit_chaque_option) {
         EXPECT_EQ(r.erreur, "");
         for (const char* mot : {"--adresse", "--signal", "--temperature", "--retard", "--sans-pair", "--pair-muet",
                                 "--sans-module", "--panne", "--synchronisation", "--tentatives", "--duree", "--trace",
-                                "--vcd", "--chronogramme", "--decouverte", "--graine", "Exit status"}) {
+                                "--vcd", "--chronogramme", "--taille-max", "--decouverte", "--graine",
+                                "Statut de sortie"}) {
             EXPECT_NE(r.sortie.find(mot), std::string::npos) << mot;
         }
     }
@@ -210,7 +229,7 @@ TEST(executable_test, la_trace_montre_les_deux_cartes_et_ne_change_pas_d_une_cou
              "   3.842262 s  peripherique niveau            broche 2 niveau 1\n",
              "   6.853915 s  centrale     console sortie    \"21.5\\t-79\\t001EC0A1B2C3\"\n",
              " 250.864611 s  peripherique console sortie    \"Terminer\"\n",
-             " 250.864611 s  simulation   fin               programme central termine\n",
+             " 250.864611 s  simulation   fin               programme central terminé\n",
          }) {
         EXPECT_NE(trace.find(ligne), std::string::npos) << ligne;
     }
@@ -220,7 +239,7 @@ TEST(executable_test, une_trace_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
     const auto r = lancer("--trace /nonexistent/dir/trace.txt");
     EXPECT_EQ(r.statut, 2);
     EXPECT_EQ(r.sortie, "");
-    EXPECT_EQ(r.erreur, "quento-simulation: cannot write /nonexistent/dir/trace.txt\n");
+    EXPECT_EQ(r.erreur, "quento-simulation: impossible d'écrire /nonexistent/dir/trace.txt : fichier ou dossier introuvable\n");
 }
 
 TEST(executable_test, une_capture_ou_un_chronogramme_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
@@ -228,8 +247,148 @@ TEST(executable_test, une_capture_ou_un_chronogramme_qu_on_ne_peut_ecrire_finit_
         const auto r = lancer(std::string(option) + " /nonexistent/dir/vue");
         EXPECT_EQ(r.statut, 2) << option;
         EXPECT_EQ(r.sortie, "") << option;
-        EXPECT_EQ(r.erreur, "quento-simulation: cannot write /nonexistent/dir/vue\n") << option;
+        EXPECT_EQ(r.erreur, "quento-simulation: impossible d'écrire /nonexistent/dir/vue : fichier ou dossier introuvable\n") << option;
     }
+}
+
+void ecrire(const std::string& chemin, const std::string& texte) {
+    std::ofstream fichier(chemin, std::ios::binary | std::ios::trunc);
+    fichier << texte;
+}
+
+// The names in the test's folder that start with `debut` (a view's file and its provisional copies).
+std::vector<std::string> fichiers_commencant_par(const std::string& debut) {
+    std::vector<std::string> noms;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier())) {
+        const std::string nom = entree.path().filename().string();
+        if (nom.starts_with(debut) || nom.starts_with("." + debut)) {
+            noms.push_back(nom);
+        }
+    }
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+// A device that takes nothing: every write fails with ENOSPC. The central program's run is
+// whole, its result printed; the view that could not be written is named, with status 5.
+TEST(executable_test, une_vue_qu_on_ne_peut_ecrire_jusqu_au_bout_est_signalee_avec_le_statut_5) {
+    for (const char* option : {"--trace", "--vcd", "--chronogramme"}) {
+        const auto r = lancer(std::string(option) + " /dev/full");
+        EXPECT_EQ(r.sortie, ligne_saine) << option;
+        EXPECT_EQ(r.erreur, "quento-simulation: écriture de /dev/full impossible : plus de place sur le périphérique\n")
+            << option;
+        EXPECT_EQ(r.statut, 5) << option;
+    }
+}
+
+// A file that outgrows the process's file size limit (EFBIG once SIGXFSZ is ignored): the old
+// file stays as it was, and nothing provisional is left beside it.
+TEST(executable_test, une_vue_trop_grande_pour_le_disque_laisse_l_ancien_fichier_entier) {
+    const std::string chemin = dossier() + "quento_limite.txt";
+    ecrire(chemin, "ancienne trace\n");
+    const std::string commande = "timeout 120 sh -c 'ulimit -f 8; trap \"\" XFSZ; exec \"$@\"' sh " QUENTO_EMULATEUR
+                                 " " QUENTO_SIMULATION " --trace " + chemin + " >" + dossier() + "quento_limite.out 2>" +
+                                 dossier() + "quento_limite.err";
+    const int brut = std::system(commande.c_str());
+    EXPECT_EQ(WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, 5);
+    EXPECT_EQ(contenu(dossier() + "quento_limite.out"), ligne_saine);
+    EXPECT_EQ(contenu(dossier() + "quento_limite.err"),
+              "quento-simulation: écriture de " + chemin + " impossible : fichier trop grand\n");
+    EXPECT_EQ(contenu(chemin), "ancienne trace\n");
+    EXPECT_EQ(fichiers_commencant_par("quento_limite.txt"), std::vector<std::string>{"quento_limite.txt"});
+}
+
+// Every output is checked before any is touched: a refused view leaves the others' old files.
+TEST(executable_test, une_vue_refusee_laisse_les_anciens_fichiers_entiers) {
+    const std::string trace = dossier() + "quento_ancienne.txt";
+    ecrire(trace, "ancienne trace\n");
+    const auto r = lancer("--trace " + trace + " --vcd " + dossier() + " --chronogramme " + dossier() + "quento_neuf.svg");
+    EXPECT_EQ(r.statut, 2);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreur, "quento-simulation: impossible d'écrire " + dossier() + " : c'est un dossier\n");
+    EXPECT_EQ(contenu(trace), "ancienne trace\n");
+    EXPECT_EQ(fichiers_commencant_par("quento_ancienne"), std::vector<std::string>{"quento_ancienne.txt"});
+    EXPECT_TRUE(fichiers_commencant_par("quento_neuf").empty());
+    // Through a symbolic link, the file is written in place: still not before every view is ready.
+    const std::string lien = dossier() + "quento_lien.txt";
+    std::filesystem::create_symlink(trace, lien);
+    const auto par_lien = lancer("--trace " + lien + " --chronogramme " + dossier());
+    EXPECT_EQ(par_lien.statut, 2);
+    EXPECT_EQ(contenu(trace), "ancienne trace\n");
+    EXPECT_EQ(lancer("--trace " + lien).statut, 0);
+    EXPECT_TRUE(contenu(trace).starts_with("   0.000000 s  centrale     setup"));
+    EXPECT_TRUE(std::filesystem::is_symlink(lien));
+    EXPECT_EQ(contenu(trace).find("ancienne"), std::string::npos);
+}
+
+// Written aside and renamed at the end: a run stopped half way leaves the old file whole, and a
+// run stopped by a signal removes what it had written aside. (Real time: the run takes hours of
+// the machine's time, the signal comes after a second.)
+TEST(executable_test, une_course_interrompue_laisse_l_ancien_fichier_entier) {
+    const std::string trace = dossier() + "quento_interrompue.txt";
+    for (const char* signal : {"TERM", "INT", "HUP"}) {
+        ecrire(trace, "ancienne trace\n");
+        const std::string commande = std::string("timeout -s ") + signal + " 1 " QUENTO_EMULATEUR " " QUENTO_SIMULATION
+                                     " --sans-pair --duree 100000j --tentatives 100000000 --trace " + trace +
+                                     " >/dev/null 2>&1";
+        const int brut = std::system(commande.c_str());
+        EXPECT_EQ(WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, 124) << signal;  // timeout's own: it had to stop it
+        EXPECT_TRUE(contenu(trace) == "ancienne trace\n") << signal;  // not its gigabytes in the log
+        EXPECT_EQ(fichiers_commencant_par("quento_interrompue"), std::vector<std::string>{"quento_interrompue.txt"})
+            << signal;
+    }
+}
+
+// The new file replaces the old one whole, and keeps its permissions; a new one gets the umask's.
+TEST(executable_test, une_vue_remplace_l_ancien_fichier_et_garde_ses_droits) {
+    const std::string trace = dossier() + "quento_droits.txt";
+    ecrire(trace, std::string(100000, 'x'));
+    std::filesystem::permissions(trace, std::filesystem::perms(0640));
+    const auto r = lancer("--trace " + trace);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_TRUE(contenu(trace).starts_with("   0.000000 s  centrale     setup"));
+    EXPECT_EQ(contenu(trace).find("xxxxxxxx"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(trace).permissions(), std::filesystem::perms(0640));
+    const std::string neuve = dossier() + "quento_droits_neuve.txt";
+    const std::string commande = "umask 027 && " QUENTO_EMULATEUR " " QUENTO_SIMULATION " --trace " + neuve + " >/dev/null";
+    EXPECT_EQ(std::system(commande.c_str()), 0);
+    EXPECT_EQ(std::filesystem::status(neuve).permissions(), std::filesystem::perms(0640));
+}
+
+// A view may go to a terminal, a pipe or /dev/null: written there directly, nothing renamed.
+TEST(executable_test, une_vue_vers_un_peripherique_ou_un_tube_s_y_ecrit_directement) {
+    const auto r = lancer("--trace /dev/stderr");
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, ligne_saine);
+    EXPECT_TRUE(r.erreur.starts_with("   0.000000 s  centrale     setup")) << r.erreur.substr(0, 100);
+    EXPECT_EQ(lancer("--vcd /dev/null --chronogramme /dev/null").statut, 2);  // one file still
+    EXPECT_EQ(lancer("--vcd /dev/null").statut, 0);
+}
+
+// The trace and the capture stop at a size, at a line's end, and say so on their last line and on
+// standard error; the run itself goes on to its end and its status.
+TEST(executable_test, la_trace_et_la_capture_s_arretent_a_leur_taille_maximale) {
+    const std::string trace = dossier() + "quento_bornee.txt";
+    const std::string vcd = dossier() + "quento_bornee.vcd";
+    const auto r = lancer("--taille-max 2000 --trace " + trace + " --vcd " + vcd);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, ligne_saine);
+    EXPECT_EQ(r.erreur,
+              "quento-simulation: la trace " + trace + " a atteint sa taille maximale (2000 octets) : la suite n'y est pas écrite\n"
+              "quento-simulation: la capture " + vcd + " a atteint sa taille maximale (2000 octets) : la suite n'y est pas écrite\n");
+    for (const auto& [chemin, derniere] :
+         {std::pair{trace, std::string("… taille maximale atteinte (2000 octets) : la suite n'est pas écrite\n")},
+          std::pair{vcd, std::string("$comment taille maximale atteinte (2000 octets) : la suite n'est pas écrite $end\n")}}) {
+        const std::string texte = contenu(chemin);
+        ASSERT_TRUE(texte.ends_with(derniere)) << chemin;
+        EXPECT_LE(texte.size() - derniere.size(), 2000u) << chemin;
+        EXPECT_GT(texte.size() - derniere.size(), 1800u) << chemin;  // whole lines, up to the bound
+        EXPECT_EQ(texte[texte.size() - derniere.size() - 1], '\n') << chemin;
+    }
+    // Under the bound nothing changes. A size is bytes, or k, M, G: 1024, 1024², 1024³ bytes.
+    const auto entiere = lancer("--taille-max 1M --trace " + trace);
+    EXPECT_EQ(entiere.erreur, "");
+    EXPECT_EQ(contenu(trace).find("taille maximale"), std::string::npos);
 }
 
 TEST(executable_test, les_trois_vues_d_une_course_s_ecrivent_ensemble_et_ne_changent_pas) {

@@ -30,8 +30,8 @@ TEST(executable_jumeau_test, l_aide_decrit_la_ligne_chaque_option_et_les_statuts
         EXPECT_EQ(jumeau.erreur(), "");
         const std::string aide = jumeau.sortie();
         for (const char* mot : {"Usage: quento-jumeau [OPTION]... LINE", "--adresse HEX12", "--signal DBM",
-                                "--temperature DEG", "--retard DURATION", "--sans-pair", "--pair-muet",
-                                "--synchronisation", "--trace FILE", "--vcd FILE", "--decouverte DURATION",
+                                "--temperature DEG", "--retard DURÉE", "--sans-pair", "--pair-muet",
+                                "--synchronisation", "--trace FILE", "--vcd FILE", "--decouverte DURÉE",
                                 "--graine N", "-chardev socket", "taken as\nhigh",
                                 "Exit status", "  3   the line cannot be opened"}) {
             EXPECT_NE(aide.find(mot), std::string::npos) << mot;
@@ -69,13 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         cas_usage{"option_inconnue", {"--bavard", "/dev/ttyUSB0"}, "unknown option: --bavard"},
         cas_usage{"option_de_la_simulation_seule", {"--tentatives", "3", "/dev/ttyUSB0"},
                   "unknown option: --tentatives"},
-        cas_usage{"valeur_manquante", {"/dev/ttyUSB0", "--adresse"}, "option --adresse needs a value"},
+        // The peer's options are read by the table quento-simulation shares, in its words.
+        cas_usage{"valeur_manquante", {"/dev/ttyUSB0", "--adresse"}, "l'option --adresse demande une valeur"},
         cas_usage{"trace_sans_fichier", {"/dev/ttyUSB0", "--trace"}, "option --trace needs a value"},
         cas_usage{"capture_sans_fichier", {"/dev/ttyUSB0", "--vcd"}, "option --vcd needs a value"},
         cas_usage{"graine_trop_grande", {"--graine", "4294967296", "/dev/ttyUSB0"},
-                  "invalid value for --graine: 4294967296"},
-        cas_usage{"signal_positif", {"--signal", "5", "/dev/ttyUSB0"}, "invalid value for --signal: 5"},
-        cas_usage{"retard_sans_nombre", {"--retard", "min", "/dev/ttyUSB0"}, "invalid value for --retard: min"}),
+                  "valeur invalide pour --graine : 4294967296"},
+        cas_usage{"signal_positif", {"--signal", "5", "/dev/ttyUSB0"}, "valeur invalide pour --signal : 5"},
+        cas_usage{"retard_sans_nombre", {"--retard", "min", "/dev/ttyUSB0"}, "valeur invalide pour --retard : min"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(executable_jumeau_test, une_ligne_nommee_apres_deux_tirets_peut_commencer_par_un_tiret) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "simulation/installation.h"
+#include "emulation/options_pair.h"
 #include "simulation/options.h"
 
 namespace {
@@ -104,6 +105,23 @@ TEST(temps_radio_test, chaque_delai_tire_reste_entre_la_moitie_et_une_fois_et_de
     }
 }
 
+// The longest discovery the option takes (9·10^18 us, 285 000 years), drawn one and a half times
+// as long: the delay is still that long, not a product gone round to the past.
+TEST(temps_radio_test, une_decouverte_au_plus_long_tiree_au_hasard_reste_au_plus_long) {
+    const auto plus_longue = lire_duree("104166666j");
+    ASSERT_TRUE(plus_longue);
+    EXPECT_FALSE(lire_duree("104166667j"));
+    for (const std::uint32_t graine : {1u, 7u, 4294967295u}) {
+        scenario s;
+        s.decouverte = *plus_longue;
+        s.graine = graine;
+        s.limite_tentatives = 1;
+        const course c = executer(s);
+        EXPECT_EQ(c.bilan.fin, bilan_installation::issue::tentatives_epuisees) << graine;
+        EXPECT_EQ(heure_de(c.trace, "centrale", "module emet       \"001EC0A1B2C3"), -1) << graine;
+    }
+}
+
 TEST(temps_radio_test, les_options_de_la_radio) {
     const auto lues = lire_options({"--decouverte", "150ms", "--graine", "4294967295"});
     ASSERT_TRUE(lues.options);
@@ -117,9 +135,9 @@ TEST(temps_radio_test, les_options_de_la_radio) {
                                          std::pair{"--graine", "7x"}, std::pair{"--decouverte", "vite"}}) {
         const auto r = lire_options({option, valeur});
         EXPECT_FALSE(r.options);
-        EXPECT_EQ(r.erreur, std::string("invalid value for ") + option + ": " + valeur);
+        EXPECT_EQ(r.erreur, std::string("valeur invalide pour ") + option + " : " + valeur);
     }
-    EXPECT_EQ(lire_options({"--graine"}).erreur, "option --graine needs a value");
+    EXPECT_EQ(lire_options({"--graine"}).erreur, "l'option --graine demande une valeur");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // text trace, in the capture (read back bit by bit, as a UART's receiver would) and in the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -157,6 +158,25 @@ TEST_P(vues_test, la_capture_rend_chaque_octet_a_son_heure_sur_sa_ligne) {
             EXPECT_TRUE(attendus.contains(nom) || chrono.size() == 1) << nom << " carries bytes no event sent";
         }
     }
+}
+
+// A decoder needs the last stop bit whole: the file goes on a character's time past the last edge,
+// so it finds as many stop bits as start bits.
+TEST_P(vues_test, la_capture_dure_un_caractere_apres_son_dernier_front) {
+    const vues& v = rendues();
+    const std::size_t diese = v.vcd.rfind("\n#");
+    ASSERT_NE(diese, std::string::npos);
+    const std::int64_t fin = std::stoll(v.vcd.substr(diese + 2));
+    const std::int64_t caractere =
+        capture_vcd::tics_par_microseconde * secondes(1) * temps_liaison::bits_par_octet / 115200;
+    std::int64_t dernier_front = 0;
+    for (const auto& [nom, chrono] : lire_vcd(v.vcd)) {
+        if (nom.ends_with(".uart_tx") || nom.ends_with(".uart_rx")) {
+            dernier_front = std::max(dernier_front, chrono.back().first);
+        }
+    }
+    ASSERT_GT(dernier_front, 0);
+    EXPECT_GE(fin, dernier_front + caractere);
 }
 
 TEST_P(vues_test, la_capture_rend_chaque_broche_et_chaque_etat_du_module) {
@@ -331,7 +351,7 @@ TEST(vues_test, un_chronogramme_trop_long_s_arrete_et_le_dit) {
     s.conserver = false;
     const vues v = rendre(s);
     EXPECT_NE(v.svg.find("la suite n'est pas dessinée : plus de 4000 éléments"), std::string::npos);
-    EXPECT_NE(v.svg.find("fin : tentatives epuisees"), std::string::npos);  // the end is always drawn
+    EXPECT_NE(v.svg.find("fin : tentatives épuisées"), std::string::npos);  // the end is always drawn
     EXPECT_TRUE(v.svg.ends_with("</svg>\n"));
 }
 

@@ -1,0 +1,271 @@
+#include "simulation/fichier_sortie.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "board/linux/descripteur.h"
+
+namespace {
+
+struct erreur_nommee {
+    int numero;
+    const char* texte;
+};
+constexpr std::array<erreur_nommee, 14> erreurs{{
+    {ENOENT, "fichier ou dossier introuvable"},
+    {ENOTDIR, "un élément du chemin n'est pas un dossier"},
+    {EISDIR, "c'est un dossier"},
+    {EACCES, "permission refusée"},
+    {EPERM, "opération non permise"},
+    {EROFS, "système de fichiers en lecture seule"},
+    {ENOSPC, "plus de place sur le périphérique"},
+    {EDQUOT, "quota d'espace disque dépassé"},
+    {EFBIG, "fichier trop grand"},
+    {EIO, "erreur d'entrée-sortie"},
+    {ENAMETOOLONG, "nom de fichier trop long"},
+    {ELOOP, "trop de liens symboliques"},
+    {ENXIO, "aucun lecteur au bout du tube"},
+    {EPIPE, "le lecteur du tube est parti"},
+}};
+
+// The provisional files of this run, for the signal handler: a run stopped by INT, TERM, HUP or
+// PIPE removes them before it dies of that signal. Fixed slots: the handler may not allocate.
+constexpr std::size_t places = 8;
+constexpr std::size_t longueur_max = 4096;
+std::array<std::array<char, longueur_max>, places> provisoires{};
+std::array<std::atomic<bool>, places> occupees{};
+constexpr std::array<int, 4> signaux_d_arret{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+extern "C" void effacer_et_mourir(int numero) {
+    for (std::size_t i = 0; i < places; ++i) {
+        if (occupees[i].load()) {
+            ::unlink(provisoires[i].data());
+        }
+    }
+    // Then the default action, only now: `timeout` sends its signal twice (to the process, then to
+    // its group), and a second one taken by another thread must not end the process before the
+    // files are gone. The process ends of the signal, as it would have.
+    struct sigaction defaut {};
+    defaut.sa_handler = SIG_DFL;
+    sigemptyset(&defaut.sa_mask);
+    ::sigaction(numero, &defaut, nullptr);
+    ::raise(numero);
+}
+
+void armer_une_fois() {
+    static const bool arme = [] {
+        struct sigaction action {};
+        action.sa_handler = effacer_et_mourir;
+        sigemptyset(&action.sa_mask);
+        for (const int numero : signaux_d_arret) {
+            sigaction(numero, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)arme;
+}
+
+std::size_t retenir(const std::string& chemin) {
+    armer_une_fois();
+    for (std::size_t i = 0; i < places; ++i) {
+        if (!occupees[i].load() && chemin.size() < longueur_max) {
+            std::memcpy(provisoires[i].data(), chemin.c_str(), chemin.size() + 1);
+            occupees[i].store(true);
+            return i;
+        }
+    }
+    return places;  // not cleaned on a signal; never for the three views
+}
+
+void oublier(const std::string& chemin) {
+    for (std::size_t i = 0; i < places; ++i) {
+        if (occupees[i].load() && chemin == provisoires[i].data()) {
+            occupees[i].store(false);
+        }
+    }
+}
+
+mode_t masque_creation() {
+    const mode_t masque = ::umask(0);
+    ::umask(masque);
+    return masque;
+}
+
+}  // namespace
+
+std::string texte_erreur(int numero) {
+    for (const auto& e : erreurs) {
+        if (e.numero == numero) {
+            return e.texte;
+        }
+    }
+    return std::strerror(numero);
+}
+
+// Bytes gathered in blocks, written to the descriptor; the first failure is kept, and what
+// follows it dropped.
+class fichier_sortie::flux final : public std::streambuf {
+public:
+    explicit flux(int descripteur) : descripteur_(descripteur) { setp(tampon_.data(), tampon_.data() + tampon_.size()); }
+
+    int numero_descripteur() const { return descripteur_.valeur(); }
+    // Writes what is gathered, then closes: the error of either, or 0.
+    int fermer() {
+        vider();
+        const int fd = descripteur_.relacher();
+        if (fd >= 0 && ::close(fd) != 0 && erreur_ == 0 && errno != EINTR) {
+            erreur_ = errno;
+        }
+        return erreur_;
+    }
+    int synchroniser_disque() {
+        vider();
+        if (erreur_ == 0 && ::fsync(descripteur_.valeur()) != 0 && errno != EINVAL && errno != EROFS) {
+            erreur_ = errno;  // EINVAL, EROFS: a device or a special file, with nothing to sync
+        }
+        return erreur_;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        vider();
+        if (erreur_ != 0) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        vider();
+        return erreur_ == 0 ? 0 : -1;
+    }
+
+private:
+    void vider() {
+        const char* debut = pbase();
+        const char* const fin = pptr();
+        while (erreur_ == 0 && debut < fin) {
+            const ssize_t ecrits = ::write(descripteur_.valeur(), debut, static_cast<std::size_t>(fin - debut));
+            if (ecrits < 0) {
+                if (errno != EINTR) {
+                    erreur_ = errno;
+                }
+                continue;
+            }
+            debut += ecrits;
+        }
+        setp(tampon_.data(), tampon_.data() + tampon_.size());
+    }
+
+    descripteur descripteur_;
+    std::array<char, 65536> tampon_{};
+    int erreur_ = 0;
+};
+
+fichier_sortie::fichier_sortie(std::string chemin, std::string provisoire, int fd)
+    : chemin_(std::move(chemin)), provisoire_(std::move(provisoire)), flux_(std::make_unique<flux>(fd)) {}
+
+fichier_sortie::~fichier_sortie() {
+    flux_.reset();
+    if (!provisoire_.empty() && !publie_) {
+        ::unlink(provisoire_.c_str());
+        oublier(provisoire_);
+    }
+}
+
+std::unique_ptr<fichier_sortie> fichier_sortie::preparer(const std::string& chemin, std::string& erreur) {
+    const auto echec = [&](int numero) {
+        erreur = "impossible d'écrire " + chemin + " : " + texte_erreur(numero);
+        return nullptr;
+    };
+    struct stat ancien {};
+    const bool existe = ::lstat(chemin.c_str(), &ancien) == 0;
+    if (!existe && errno != ENOENT) {
+        return echec(errno);
+    }
+    if (existe && S_ISDIR(ancien.st_mode)) {
+        return echec(EISDIR);
+    }
+    if (existe && !S_ISREG(ancien.st_mode)) {
+        // A device, a pipe, a link: written in place, as it is; emptied only once every view is
+        // ready (commencer), so that a refused run leaves a linked file whole too.
+        const int fd = ::open(chemin.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            return echec(errno);
+        }
+        return std::unique_ptr<fichier_sortie>(new fichier_sortie(chemin, "", fd));
+    }
+
+    // Beside it, hidden, in the same file system: the rename is then atomic.
+    const std::filesystem::path p(chemin);
+    std::string modele = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(modele.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return echec(errno);
+    }
+    auto fichier = std::unique_ptr<fichier_sortie>(new fichier_sortie(chemin, modele, fd));
+    retenir(modele);
+    // mkostemp makes it 0600: the new file gets the old one's permissions, or the umask's.
+    const mode_t droits = existe ? (ancien.st_mode & 0777) : (0666 & ~masque_creation());
+    if (::fchmod(fd, droits) != 0) {
+        return echec(errno);
+    }
+    return fichier;
+}
+
+std::streambuf* fichier_sortie::tampon() { return flux_.get(); }
+
+bool fichier_sortie::commencer(std::string& erreur) {
+    if (!provisoire_.empty()) {
+        return true;  // a new file already
+    }
+    struct stat s {};
+    if (::fstat(flux_->numero_descripteur(), &s) == 0 && S_ISREG(s.st_mode) && ::ftruncate(flux_->numero_descripteur(), 0) != 0) {
+        erreur = "impossible d'écrire " + chemin_ + " : " + texte_erreur(errno);
+        return false;
+    }
+    return true;
+}
+
+bool fichier_sortie::publier(std::string& erreur) {
+    const auto echec = [&](int numero) {
+        erreur = "écriture de " + chemin_ + " impossible : " + texte_erreur(numero);
+        return false;
+    };
+    // On disk before the rename: after a power cut, the old file or the whole new one.
+    if (const int numero = provisoire_.empty() ? 0 : flux_->synchroniser_disque(); numero != 0) {
+        return echec(numero);
+    }
+    if (const int numero = flux_->fermer(); numero != 0) {
+        return echec(numero);
+    }
+    if (!provisoire_.empty()) {
+        if (::rename(provisoire_.c_str(), chemin_.c_str()) != 0) {
+            return echec(errno);
+        }
+        oublier(provisoire_);
+    }
+    publie_ = true;
+    return true;
+}
+
+std::string fichier_sortie::identite(const std::string& chemin) {
+    struct stat s {};
+    if (::stat(chemin.c_str(), &s) == 0) {
+        return std::to_string(s.st_dev) + ":" + std::to_string(s.st_ino);
+    }
+    std::error_code ignore;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(chemin, ignore), ignore).string();
+}
