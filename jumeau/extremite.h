@@ -2,9 +2,11 @@
 // - a serial device (a USB-serial adapter wired to a Pi's UART, a pseudo-terminal), opened raw,
 //   8N1, at 115200 baud by the Linux back end, its settings given back as they were at the end;
 // - a Unix socket the twin listens on, and the one connection it accepts there (QEMU's
-//   `-chardev socket,path=...` connects to it). The socket file appears only once it listens, an
-//   existing file is replaced only when it is a socket nobody listens on any more, and the file is
-//   removed at the end if it is still ours.
+//   `-chardev socket,path=...` connects to it). A lock file beside it, `PATH.lock`, held while
+//   the twin serves the path, tells another twin that the path is taken without connecting to
+//   it. The socket file appears only once it listens; an existing file is replaced only when it
+//   is a socket and the lock could be had (its twin has ended); the socket and its lock file are
+//   removed at the end if they are still ours.
 //
 // Every wait also watches a stop descriptor (an eventfd): once it is readable, waits give up.
 #pragma once
@@ -12,6 +14,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@ public:
         arretee,  // the stop descriptor came first
         fermee,   // the other end has gone (the connection closed, the line hung up)
         erreur,   // errno says why
+        delai_passe,  // a write: the line took nothing for the time given
     };
 
     static constexpr int vitesse = 115200;
@@ -47,6 +51,9 @@ public:
     issue lire(std::string& recus, int arret);
     // Writes every byte, however the kernel takes them.
     issue ecrire(std::string_view octets, int arret);
+    // The same, giving up when the line takes nothing for `silence`: `octets` is then what is
+    // left to write (and after any other issue but `faite`).
+    issue ecrire(std::string_view& octets, int arret, std::optional<std::chrono::milliseconds> silence);
 
 private:
     extremite(nature genre, std::string chemin);
@@ -59,8 +66,9 @@ private:
     // A serial device: the back end's handle (its descriptor) and the settings found on it.
     int port_ = -1;
     std::optional<termios> reglages_d_origine_;
-    // A socket: the listening socket until the connection comes, then the connection; and the
-    // socket file, to remove it only if nobody has put another file in its place.
+    // A socket: its lock, the listening socket until the connection comes, then the connection;
+    // and the socket file, to remove it only if nobody has put another file in its place.
+    descripteur verrou_;
     descripteur ecoute_;
     descripteur connexion_;
     std::optional<std::pair<dev_t, ino_t>> fichier_;

@@ -1,6 +1,5 @@
 #include "jumeau/installation_jumelle.h"
 
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,8 +33,8 @@ void signaler(int evenement) {
 }
 }  // namespace
 
-installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne)
-    : scenario_(s), ligne_(ligne), arret_(::eventfd(0, EFD_CLOEXEC)) {
+installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne, descripteur arret)
+    : scenario_(s), ligne_(ligne), arret_(std::move(arret)) {
     radio_.regler_decouverte(s.decouverte);
     if (s.graine) {
         radio_.agiter(*s.graine);
@@ -79,6 +78,9 @@ void installation_jumelle::demarrer(int signal_fin) {
                                (ligne_.genre() == extremite::nature::prise ? "prise " : "port ") + ligne_.chemin());
         }
     }
+    envoi_ = std::make_unique<envoi_ligne>(
+        ligne_, arret_.valeur(), silence_signalee,
+        rapport_blocage_ ? rapport_blocage_ : [](bool) {}, [this](extremite::issue issue) { suivre(issue); });
     ordo_.lancer(0, [this] { programme_ligne(); });
     if (pair_) {
         ordo_.lancer(scenario_.retard_pair, [this] { programme_pair(); });
@@ -86,8 +88,13 @@ void installation_jumelle::demarrer(int signal_fin) {
     lecteur_ = std::thread([this] { lecture_ligne(); });
 }
 
+void installation_jumelle::signaler_blocage(envoi_ligne::rapport_blocage rapport) {
+    rapport_blocage_ = std::move(rapport);
+}
+
 // The central board's side, as its module sees it: the wake lines up, then every byte the module
-// prints goes out on the line as it prints it.
+// prints goes out on the line as it prints it, through the queue: a line that takes nothing
+// never holds the world.
 void installation_jumelle::programme_ligne() {
     carte_simulee& carte = *carte_centrale_;
     const int port = carte.serial_open(carte_simulee::port_module, extremite::vitesse);
@@ -104,9 +111,7 @@ void installation_jumelle::programme_ligne() {
             continue;  // ten quiet seconds
         }
         const char c = static_cast<char>(octet);
-        if (!suivre(ligne_.ecrire(std::string_view(&c, 1), arret_.valeur()))) {
-            return;
-        }
+        envoi_->envoyer(std::string_view(&c, 1));
     }
 }
 
@@ -136,6 +141,7 @@ bool installation_jumelle::suivre(extremite::issue issue) {
         case extremite::issue::faite:
             return true;
         case extremite::issue::arretee:
+        case extremite::issue::delai_passe:  // only a write given a time limit, which is the queue's
             break;
         case extremite::issue::fermee:
             terminer(fin::ligne_fermee);
@@ -177,6 +183,9 @@ void installation_jumelle::arreter(const std::string& pourquoi) {
     signaler(arret_.valeur());
     if (lecteur_.joinable()) {
         lecteur_.join();
+    }
+    if (envoi_) {
+        envoi_->arreter();
     }
     ordo_.arreter();
     routage_.reset();

@@ -3,11 +3,13 @@
 // sensor and the peripheral node's program), all as the simulated installation has them.
 //
 // What the central board sends on the line goes to its module as if its program had written it;
-// what the module prints goes out on the line at the moment it prints it. A serial line carries
+// what the module prints goes out on the line at the moment it prints it, through a queue that
+// no stalled line can make the world wait for (envoi_ligne). A serial line carries
 // no GPIO: the central's wake lines are taken as high and its data-mode line as low, which is
 // what the central program drives them to.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "emulation/poste_pair.h"
 #include "emulation/radio_emulee.h"
 #include "emulation/scenario.h"
+#include "jumeau/envoi_ligne.h"
 #include "jumeau/extremite.h"
 #include "jumeau/ordonnanceur_temps_reel.h"
 #include "vues/source_evenements.h"
@@ -37,8 +40,10 @@ public:
         ligne_en_erreur,
     };
 
-    // `ligne` is connected, and outlives this object.
-    installation_jumelle(const scenario& s, extremite& ligne);
+    // `ligne` is connected, and outlives this object. `arret` (an eventfd, made by the caller
+    // with its other descriptors, so that the system's refusal is told in one place) is the
+    // line's stop: readable once the line must stop.
+    installation_jumelle(const scenario& s, extremite& ligne, descripteur arret);
     ~installation_jumelle();  // arreter()
     installation_jumelle(const installation_jumelle&) = delete;
     installation_jumelle& operator=(const installation_jumelle&) = delete;
@@ -50,6 +55,12 @@ public:
     void capturer(std::ostream& sortie);
     // Before demarrer(): what the peer's program prints also goes there.
     void renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur);
+
+    // A line that takes nothing for this long while bytes wait for it is reported.
+    static constexpr std::chrono::seconds silence_signalee{5};
+    // Before demarrer(): told, from another thread, when the line stalls and when it takes bytes
+    // again. Meanwhile the world goes on, and what is to go out on the line waits.
+    void signaler_blocage(envoi_ligne::rapport_blocage rapport);
 
     // Wakes the central's module and starts the peer's program and the line. Once the run ends
     // by itself, `signal_fin` (an eventfd) is written and fin_atteinte() says why.
@@ -88,6 +99,8 @@ private:
     vues_installation vues_{ordo_, [this](source_evenements& source) { suivre_postes(source); }};
     std::optional<console_routee> routage_;
     std::thread lecteur_;
+    envoi_ligne::rapport_blocage rapport_blocage_;
+    std::unique_ptr<envoi_ligne> envoi_;  // what the module prints, on its way to the line
     bool arretee_ = false;
 
     mutable std::mutex etat_;  // how the run ended: set by the programs or the line's reader

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/linux/descripteur.h"
@@ -40,19 +41,29 @@ std::string nom_signal(int signal) {
     return nom != nullptr ? std::string("SIG") + nom : std::to_string(signal);
 }
 
-// Waits for one of the two descriptors; the signal's number, or 0 for `fin`.
-int attendre_fin(int signaux, int fin) {
+// What ended the wait: a stop signal, the run's own end, or poll() failing (errno).
+struct fin_attente {
+    int signal = 0;  // its number
+    int erreur = 0;  // errno of a poll() that failed
+};
+
+fin_attente attendre_fin(int signaux, int fin) {
     pollfd surveilles[2] = {{signaux, POLLIN, 0}, {fin, POLLIN, 0}};
-    while (::poll(surveilles, 2, -1) < 0 && errno == EINTR) {
+    while (::poll(surveilles, 2, -1) < 0) {
+        if (errno != EINTR) {
+            return {0, errno};
+        }
     }
     if (surveilles[0].revents != 0) {
         signalfd_siginfo recu{};
         if (::read(signaux, &recu, sizeof recu) == static_cast<ssize_t>(sizeof recu)) {
-            return static_cast<int>(recu.ssi_signo);
+            return {static_cast<int>(recu.ssi_signo), 0};
         }
     }
-    return 0;
+    return {};
 }
+
+void dire(const std::string& message) { std::cerr << nom_programme << " : " << message << "\n"; }
 
 }  // namespace
 
@@ -63,7 +74,7 @@ int main(int argc, char** argv) {
 
     const auto lecture = lire_options_jumeau(std::vector<std::string>(argv + 1, argv + argc));
     if (!lecture.options) {
-        std::cerr << nom_programme << ": " << lecture.erreur << "\nTry '" << nom_programme << " --aide'.\n";
+        std::cerr << nom_programme << " : " << lecture.erreur << "\nEssayez « " << nom_programme << " --aide ».\n";
         return statut_jumeau::usage;
     }
     const options_jumeau& options = *lecture.options;
@@ -76,7 +87,7 @@ int main(int argc, char** argv) {
     if (options.fichier_trace) {
         trace.open(*options.fichier_trace);
         if (!trace) {
-            std::cerr << nom_programme << ": cannot write " << *options.fichier_trace << "\n";
+            dire("impossible d'écrire " + *options.fichier_trace);
             return statut_jumeau::usage;
         }
         trace << std::unitbuf;  // a run lasts: the timeline can be followed as it is written
@@ -85,21 +96,24 @@ int main(int argc, char** argv) {
     if (options.fichier_vcd) {
         vcd.open(*options.fichier_vcd, std::ios::binary);
         if (!vcd) {
-            std::cerr << nom_programme << ": cannot write " << *options.fichier_vcd << "\n";
+            dire("impossible d'écrire " + *options.fichier_vcd);
             return statut_jumeau::usage;
         }
     }
 
+    // The stop signals, the run's end and the line's stop, all before the line is opened: a
+    // system that refuses one of them is told here, and no run starts that could not be ended.
     const descripteur signaux = signaux_par_descripteur();
-    const descripteur fin(eventfd(0, EFD_CLOEXEC));
-    if (!signaux.valide() || !fin.valide()) {
-        std::cerr << nom_programme << ": " << std::strerror(errno) << "\n";
-        return statut_jumeau::ligne_absente;
+    const descripteur fin(signaux.valide() ? eventfd(0, EFD_CLOEXEC) : -1);
+    descripteur arret_ligne(fin.valide() ? eventfd(0, EFD_CLOEXEC) : -1);
+    if (!arret_ligne.valide()) {
+        dire(std::string("impossible de préparer les attentes : ") + std::strerror(errno));
+        return statut_jumeau::systeme;
     }
 
     const auto ligne = extremite::ouvrir(options.ligne);
     if (!ligne) {
-        std::cerr << nom_programme << ": cannot open " << options.ligne << ": " << std::strerror(errno) << "\n";
+        dire("impossible d'ouvrir " + options.ligne + " : " + std::strerror(errno));
         return statut_jumeau::ligne_absente;
     }
     switch (ligne->attendre_connexion(signaux.valeur())) {
@@ -107,13 +121,14 @@ int main(int argc, char** argv) {
             break;
         case extremite::issue::arretee:
         case extremite::issue::fermee:
+        case extremite::issue::delai_passe:  // a wait without a time limit
             return statut_jumeau::termine;  // told to stop before anyone connected
         case extremite::issue::erreur:
-            std::cerr << nom_programme << ": cannot open " << options.ligne << ": " << std::strerror(errno) << "\n";
+            dire("impossible d'ouvrir " + options.ligne + " : " + std::strerror(errno));
             return statut_jumeau::ligne_absente;
     }
 
-    installation_jumelle jumelle(options.choisi, *ligne);
+    installation_jumelle jumelle(options.choisi, *ligne, std::move(arret_ligne));
     if (trace.is_open()) {
         jumelle.tracer(trace);
     }
@@ -121,13 +136,24 @@ int main(int argc, char** argv) {
         jumelle.capturer(vcd);
     }
     jumelle.renvoyer_console_pair(std::cout.rdbuf(), std::cerr.rdbuf());
+    const std::string silence = std::to_string(installation_jumelle::silence_signalee.count());
+    jumelle.signaler_blocage([&options, silence](bool bloquee) {
+        dire(bloquee ? options.ligne + " ne prend plus rien depuis " + silence + " s ; ce qui est à y écrire attend"
+                     : options.ligne + " reprend");
+    });
     jumelle.demarrer(fin.valeur());
 
-    const int signal = attendre_fin(signaux.valeur(), fin.valeur());
+    const fin_attente venue = attendre_fin(signaux.valeur(), fin.valeur());
     int statut = statut_jumeau::termine;
     std::string pourquoi;
-    if (signal != 0) {
-        pourquoi = "arret demande (" + nom_signal(signal) + ")";
+    if (venue.erreur != 0) {
+        // Nothing says any more when the run ends: it ends now, and says why.
+        const std::string erreur = std::strerror(venue.erreur);
+        pourquoi = "attente en echec : " + erreur;
+        dire("l'attente de la fin a échoué : " + erreur);
+        statut = statut_jumeau::systeme;
+    } else if (venue.signal != 0) {
+        pourquoi = "arret demande (" + nom_signal(venue.signal) + ")";
     } else {
         switch (jumelle.fin_atteinte().value_or(installation_jumelle::fin::pair_termine)) {
             case installation_jumelle::fin::pair_termine:
@@ -135,13 +161,13 @@ int main(int argc, char** argv) {
                 break;
             case installation_jumelle::fin::ligne_fermee:
                 pourquoi = "ligne fermee de l'autre cote";
-                std::cerr << nom_programme << ": the other end of " << options.ligne << " has gone\n";
+                dire(options.ligne + " fermée de l'autre côté");
                 statut = statut_jumeau::ligne_perdue;
                 break;
             case installation_jumelle::fin::ligne_en_erreur: {
                 const std::string erreur = std::strerror(jumelle.erreur_ligne());
                 pourquoi = "ligne en erreur : " + erreur;
-                std::cerr << nom_programme << ": " << options.ligne << ": " << erreur << "\n";
+                dire(options.ligne + " en erreur : " + erreur);
                 statut = statut_jumeau::ligne_perdue;
                 break;
             }

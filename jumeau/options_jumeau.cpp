@@ -11,7 +11,7 @@ lecture_options_jumeau lire_options_jumeau(const std::vector<std::string>& argum
         const bool option = !fin_des_options && argument.size() > 1 && argument[0] == '-';
         if (!option) {
             if (ligne) {
-                return {std::nullopt, "one serial line only, not also " + argument};
+                return {std::nullopt, "une seule ligne série, « " + argument + " » en trop"};
             }
             ligne = argument;
             continue;
@@ -31,74 +31,84 @@ lecture_options_jumeau lire_options_jumeau(const std::vector<std::string>& argum
             lues.aide = true;
         } else if (argument == "--trace" || argument == "--vcd") {
             if (i + 1 >= arguments.size()) {
-                return {std::nullopt, "option " + argument + " needs a value"};
+                return {std::nullopt, valeur_manquante(argument)};  // as for the peer's options
             }
             (argument == "--trace" ? lues.fichier_trace : lues.fichier_vcd) = arguments[++i];
         } else {
-            return {std::nullopt, "unknown option: " + argument};
+            return {std::nullopt, "option non reconnue « " + argument + " »"};
         }
     }
     if (!ligne && !lues.aide) {
-        return {std::nullopt, "missing serial line: a serial device or a socket path"};
+        return {std::nullopt, "ligne série manquante : un périphérique série ou le chemin d'une prise"};
     }
     lues.ligne = ligne.value_or("");
     return {lues, {}};
 }
 
 std::string texte_aide_jumeau() {
-    return R"(Usage: quento-jumeau [OPTION]... LINE
-Plays, on the wall clock, everything a Quento central board sees on its UART: its own
-Bluetooth module, the radio, and a peripheral board (its module, clock chip, sensor and
-the peripheral node's program), as quento-simulation emulates them. What the central
-board sends on LINE goes to its emulated module; what the module prints goes out on
-LINE when it prints it. What the peer's program prints goes to standard output and
-standard error.
+    return R"(Utilisation : quento-jumeau [OPTION]... LIGNE
+Joue, en temps réel, tout ce qu'une carte centrale Quento voit sur son UART : son
+propre module Bluetooth, la radio et une carte périphérique (son module, sa puce
+d'horloge, son capteur et le programme du nœud périphérique), tels que
+quento-simulation les émule. Ce que la carte centrale envoie sur LIGNE va à son module
+émulé ; ce que le module écrit part sur LIGNE au moment où il l'écrit. Ce qu'écrit le
+programme du pair va sur la sortie standard et la sortie d'erreur.
 
-LINE is either
-  a serial device, e.g. /dev/ttyUSB0: opened raw, 8N1, 115200 baud, without flow
-                        control, and given back with its settings as it found them;
-                        wire the adapter's TX to the Pi's RX (header pin 10), its RX
-                        to the Pi's TX (pin 8), ground to ground, 3.3 V logic only
-  or a Unix socket path: the twin listens there (the file appears once it listens;
-                        only a stale socket is replaced) and serves the one
-                        connection it accepts, e.g. from QEMU's
-                        -chardev socket,id=ID,path=LINE
+LIGNE est
+  un périphérique série, par exemple /dev/ttyUSB0 : ouvert en mode brut, 8N1, 115200
+                        bauds, sans contrôle de flux, et rendu avec les réglages qu'il
+                        avait ; le TX de l'adaptateur au RX du Pi (broche 10), son RX
+                        au TX du Pi (broche 8), masse à masse, logique 3,3 V seulement
+  ou le chemin d'une prise Unix : le jumeau y écoute (le fichier n'apparaît qu'une
+                        fois l'écoute ouverte ; LIGNE.lock, à côté, est tenu tant qu'il
+                        sert la prise, et seule une prise dont le verrou est libre est
+                        remplacée) et sert la seule connexion qu'il accepte, celle de
+                        QEMU par exemple : -chardev socket,id=ID,path=LIGNE
+                        Prenez-la dans un dossier à vous, $XDG_RUNTIME_DIR/quento.sock :
+                        dans /tmp, un autre utilisateur peut prendre le nom d'abord,
+                        et QEMU parlerait à sa prise
 
-A serial line carries no GPIO: the central's wake lines (GPIO 17 and 22) are taken as
-high and its data-mode line (GPIO 27) as low, as the central program drives them.
+Une ligne série ne porte aucune GPIO : les lignes de réveil de la centrale (GPIO 17
+et 22) sont prises hautes et sa ligne de mode données (GPIO 27) basse, comme le
+programme central les met.
 
-The peer:
+Le pair :
 )" + aide_options_pair(rubrique_option::pair) +
            R"(
-The exchange:
+L'échange :
 )" + aide_options_pair(rubrique_option::echange) +
            R"(
-The radio:
+La radio :
 )" + aide_options_pair(rubrique_option::radio) +
            R"(
-Output:
-  --trace FILE          writes a timeline of both boards to FILE, in seconds of wall
-                        clock from the moment the line is connected: what the central
-                        board sent, what each module printed or did on the radio,
-                        what the peer's program did on its board and printed
-  --vcd FILE            writes what a logic analyzer would capture, as a Value Change
-                        Dump (GTKWave, PulseView, sigrok-cli), in the same time: both
-                        directions of each board's UART bit by bit (uart_tx: board to
-                        module, uart_rx: module to board, 115200 baud 8N1), the
-                        peer's GPIO lines 0, 2 and 3, each module's state by name;
-                        the central's bytes as they come off the line
-  --aide, --help        this text
+Sorties :
+  --trace FICHIER       écrit dans FICHIER la chronologie des deux cartes, en secondes
+                        d'horloge depuis la connexion de la ligne : ce que la carte
+                        centrale a envoyé, ce que chaque module a écrit ou fait sur la
+                        radio, ce que le programme du pair a fait sur sa carte et écrit
+  --vcd FICHIER         écrit ce que capterait un analyseur logique, en Value Change
+                        Dump (GTKWave, PulseView, sigrok-cli), dans le même temps : les
+                        deux sens de l'UART de chaque carte bit à bit (uart_tx : de la
+                        carte au module, uart_rx : du module à la carte, 115200 bauds
+                        8N1), les lignes GPIO 0, 2 et 3 du pair, l'état de chaque module
+                        par son nom ; les octets de la centrale tels qu'ils arrivent
+  --aide, --help        ce texte
 
-DURATION: a number and a unit: ms, s, min, h or j (days); no unit means seconds.
+DURÉE : un nombre et une unité : ms, s, min, h ou j (jours) ; sans unité, des secondes.
 
-It ends when the peer's program has ended (a healthy peer spends some four minutes
-in read time-outs after the exchange, as on a real board), on SIGINT, SIGTERM or
-SIGHUP, or when the other end of the line goes.
+Il s'arrête quand le programme du pair a fini (un pair en bonne santé passe encore
+quelque quatre minutes en attentes de lecture après l'échange, comme sur une vraie
+carte), sur SIGINT, SIGTERM ou SIGHUP, ou quand l'autre bout de la ligne s'en va. Une
+ligne qui ne prend plus rien pendant 5 s est signalée sur la sortie d'erreur ; ce qui
+est à y écrire attend, et le reste de l'installation continue.
 
-Exit status:
-  0   the peer's program ended, or the twin was told to stop
-  2   wrong command line, or the trace or capture file cannot be written
-  3   the line cannot be opened
-  4   the other end of the line went, or the line failed
+Code de sortie :
+  0   le programme du pair a fini, ou le jumeau a reçu l'ordre de s'arrêter
+  2   ligne de commande incorrecte, ou fichier de chronologie ou de capture impossible
+      à écrire
+  3   la ligne ne peut être ouverte
+  4   l'autre bout de la ligne est parti, ou la ligne est en erreur
+  5   le système refuse ce que le jumeau demande pour tourner (un descripteur,
+      une attente)
 )";
 }

@@ -1,5 +1,6 @@
-// quento-jumeau as a user runs it: its help, a wrong command line, a line it cannot open, and a
-// stop before anyone has connected.
+// quento-jumeau as a user runs it: its help, a wrong command line, a line it cannot open, a
+// second twin on a socket in use, and a stop before anyone has connected.
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/jumeau/outils_jumeau.h"
@@ -20,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto garde_fou = 30s;  // only reached when the program is broken
 
-const std::string essayez = "\nTry 'quento-jumeau --aide'.\n";
+const std::string essayez = "\nEssayez « quento-jumeau --aide ».\n";
 
 TEST(executable_jumeau_test, l_aide_decrit_la_ligne_chaque_option_et_les_statuts) {
     const dossier_temporaire dossier;
@@ -29,11 +32,13 @@ TEST(executable_jumeau_test, l_aide_decrit_la_ligne_chaque_option_et_les_statuts
         EXPECT_EQ(jumeau.attendre(garde_fou), 0);
         EXPECT_EQ(jumeau.erreur(), "");
         const std::string aide = jumeau.sortie();
-        for (const char* mot : {"Usage: quento-jumeau [OPTION]... LINE", "--adresse HEX12", "--signal DBM",
+        for (const char* mot : {"Utilisation : quento-jumeau [OPTION]... LIGNE", "--adresse HEX12", "--signal DBM",
                                 "--temperature DEG", "--retard DURÉE", "--sans-pair", "--pair-muet",
-                                "--synchronisation", "--trace FILE", "--vcd FILE", "--decouverte DURÉE",
-                                "--graine N", "-chardev socket", "taken as\nhigh",
-                                "Exit status", "  3   the line cannot be opened"}) {
+                                "--synchronisation", "--trace FICHIER", "--vcd FICHIER", "--decouverte DURÉE",
+                                "--graine N", "-chardev socket", "sont prises hautes", "LIGNE.lock",
+                                "$XDG_RUNTIME_DIR/quento.sock", "un autre utilisateur peut prendre le nom",
+                                "Code de sortie", "  3   la ligne ne peut être ouverte",
+                                "  5   le système refuse"}) {
             EXPECT_NE(aide.find(mot), std::string::npos) << mot;
         }
         // The options of quento-simulation that have no meaning on a real line.
@@ -58,21 +63,22 @@ TEST_P(usage_jumeau_test, une_ligne_de_commande_fausse_finit_avec_le_statut_2) {
     processus_jumeau jumeau(dossier.chemin(), GetParam().arguments);
     EXPECT_EQ(jumeau.attendre(garde_fou), 2);
     EXPECT_EQ(jumeau.sortie(), "");
-    EXPECT_EQ(jumeau.erreur(), "quento-jumeau: " + GetParam().erreur + essayez);
+    EXPECT_EQ(jumeau.erreur(), "quento-jumeau : " + GetParam().erreur + essayez);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     erreurs, usage_jumeau_test,
     testing::Values(
-        cas_usage{"sans_ligne", {}, "missing serial line: a serial device or a socket path"},
-        cas_usage{"deux_lignes", {"/dev/ttyUSB0", "/dev/ttyUSB1"}, "one serial line only, not also /dev/ttyUSB1"},
-        cas_usage{"option_inconnue", {"--bavard", "/dev/ttyUSB0"}, "unknown option: --bavard"},
+        cas_usage{"sans_ligne", {}, "ligne série manquante : un périphérique série ou le chemin d'une prise"},
+        cas_usage{"deux_lignes", {"/dev/ttyUSB0", "/dev/ttyUSB1"}, "une seule ligne série, « /dev/ttyUSB1 » en trop"},
+        cas_usage{"option_inconnue", {"--bavard", "/dev/ttyUSB0"}, "option non reconnue « --bavard »"},
         cas_usage{"option_de_la_simulation_seule", {"--tentatives", "3", "/dev/ttyUSB0"},
-                  "unknown option: --tentatives"},
-        // The peer's options are read by the table quento-simulation shares, in its words.
+                  "option non reconnue « --tentatives »"},
+        // The peer's options are read by the table quento-simulation shares, in its words; so is
+        // a missing value for the twin's own --trace and --vcd.
         cas_usage{"valeur_manquante", {"/dev/ttyUSB0", "--adresse"}, "l'option --adresse demande une valeur"},
-        cas_usage{"trace_sans_fichier", {"/dev/ttyUSB0", "--trace"}, "option --trace needs a value"},
-        cas_usage{"capture_sans_fichier", {"/dev/ttyUSB0", "--vcd"}, "option --vcd needs a value"},
+        cas_usage{"trace_sans_fichier", {"/dev/ttyUSB0", "--trace"}, "l'option --trace demande une valeur"},
+        cas_usage{"capture_sans_fichier", {"/dev/ttyUSB0", "--vcd"}, "l'option --vcd demande une valeur"},
         cas_usage{"graine_trop_grande", {"--graine", "4294967296", "/dev/ttyUSB0"},
                   "valeur invalide pour --graine : 4294967296"},
         cas_usage{"signal_positif", {"--signal", "5", "/dev/ttyUSB0"}, "valeur invalide pour --signal : 5"},
@@ -91,14 +97,14 @@ TEST(executable_jumeau_test, une_trace_qu_on_ne_peut_ecrire_finit_avec_le_statut
     const dossier_temporaire dossier;
     processus_jumeau jumeau(dossier.chemin(), {"--trace", "/nonexistent/dir/trace.txt", "/dev/ttyUSB0"});
     EXPECT_EQ(jumeau.attendre(garde_fou), 2);
-    EXPECT_EQ(jumeau.erreur(), "quento-jumeau: cannot write /nonexistent/dir/trace.txt\n");
+    EXPECT_EQ(jumeau.erreur(), "quento-jumeau : impossible d'écrire /nonexistent/dir/trace.txt\n");
 }
 
 TEST(executable_jumeau_test, une_capture_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
     const dossier_temporaire dossier;
     processus_jumeau jumeau(dossier.chemin(), {"--vcd", "/nonexistent/dir/capture.vcd", "/dev/ttyUSB0"});
     EXPECT_EQ(jumeau.attendre(garde_fou), 2);
-    EXPECT_EQ(jumeau.erreur(), "quento-jumeau: cannot write /nonexistent/dir/capture.vcd\n");
+    EXPECT_EQ(jumeau.erreur(), "quento-jumeau : impossible d'écrire /nonexistent/dir/capture.vcd\n");
 }
 
 struct cas_ligne {
@@ -123,7 +129,7 @@ TEST_P(ligne_absente_test, une_ligne_qu_on_ne_peut_ouvrir_finit_avec_le_statut_3
     EXPECT_EQ(jumeau.attendre(garde_fou), 3);
     EXPECT_EQ(jumeau.sortie(), "");
     EXPECT_EQ(jumeau.erreur(),
-              "quento-jumeau: cannot open " + chemin + ": " + std::strerror(GetParam().erreur) + "\n");
+              "quento-jumeau : impossible d'ouvrir " + chemin + " : " + std::strerror(GetParam().erreur) + "\n");
     if (GetParam().fichier) {
         EXPECT_EQ(contenu(chemin), "notes");
     }
@@ -136,15 +142,120 @@ INSTANTIATE_TEST_SUITE_P(
                     cas_ligne{"peripherique_qui_n_est_pas_un_terminal", "/dev/null", false, ENOTTY}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+descripteur se_connecter(const std::filesystem::path& prise) {
+    descripteur central(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    std::strncpy(adresse.sun_path, prise.c_str(), sizeof adresse.sun_path - 1);
+    if (::connect(central.valeur(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) != 0) {
+        return descripteur();
+    }
+    return central;
+}
+
+// Whether `texte` is waiting on `fd` within `borne`, left there unread.
+bool en_attente(int fd, std::string_view texte, std::chrono::milliseconds borne) {
+    const auto limite = std::chrono::steady_clock::now() + borne;
+    while (std::chrono::steady_clock::now() < limite) {
+        char bloc[64];
+        const ssize_t n = ::recv(fd, bloc, sizeof bloc, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0 && std::string_view(bloc, static_cast<std::size_t>(n)) == texte) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A second twin on a socket in use once connected to the first to ask: the first took that for
+// its client, read its end at once and ended with status 4. Now the lock answers.
+TEST(executable_jumeau_test, un_second_jumeau_sur_la_meme_prise_est_refuse_et_le_premier_continue) {
+    const dossier_temporaire dossier;
+    const dossier_temporaire dossier_second;
+    const auto prise = dossier.chemin() / "jumeau.sock";
+    processus_jumeau premier(dossier.chemin(), {prise.string()});
+    ASSERT_TRUE(attendre_fichier(prise, garde_fou)) << premier.erreur();
+
+    processus_jumeau second(dossier_second.chemin(), {prise.string()});
+    EXPECT_EQ(second.attendre(garde_fou), 3);
+    EXPECT_EQ(second.sortie(), "");
+    EXPECT_EQ(second.erreur(), "quento-jumeau : impossible d'ouvrir " + prise.string() + " : " +
+                                   std::strerror(EADDRINUSE) + "\n");
+    EXPECT_EQ(premier.attendre(1s), std::nullopt) << "the first one still runs: " << premier.erreur();
+
+    // And serves the central that connects next: its module says it is ready.
+    const descripteur central = se_connecter(prise);
+    ASSERT_TRUE(central.valide()) << std::strerror(errno);
+    std::string recus;
+    const auto limite = std::chrono::steady_clock::now() + garde_fou;
+    while (recus.find("CMD\r\n") == std::string::npos && std::chrono::steady_clock::now() < limite) {
+        pollfd surveille{central.valeur(), POLLIN, 0};
+        char bloc[64];
+        if (::poll(&surveille, 1, 100) > 0) {
+            const ssize_t n = ::read(central.valeur(), bloc, sizeof bloc);
+            if (n <= 0) {
+                break;
+            }
+            recus.append(bloc, static_cast<std::size_t>(n));
+        }
+    }
+    EXPECT_EQ(recus, "CMD\r\n");
+    premier.signaler(SIGTERM);
+    EXPECT_EQ(premier.attendre(garde_fou), 0);
+    EXPECT_EQ(premier.erreur(), "");
+    EXPECT_FALSE(std::filesystem::exists(prise));
+    EXPECT_FALSE(std::filesystem::exists(prise.string() + ".lock"));
+}
+
+struct cas_depart {
+    const char* nom;
+    bool lu;  // the client has read what the twin sent before it goes
+    std::string message;  // after "quento-jumeau : PATH"
+};
+
+void PrintTo(const cas_depart& c, std::ostream* os) { *os << c.nom; }
+
+class depart_test : public testing::TestWithParam<cas_depart> {};
+
+// The client goes: once it has read all, the connection's end; with bytes left unread, the
+// kernel resets the connection, which the twin reports as the line's error.
+TEST_P(depart_test, le_client_qui_s_en_va_finit_la_course_avec_le_statut_4) {
+    const dossier_temporaire dossier;
+    const auto prise = dossier.chemin() / "jumeau.sock";
+    processus_jumeau jumeau(dossier.chemin(), {prise.string()});
+    ASSERT_TRUE(attendre_fichier(prise, garde_fou)) << jumeau.erreur();
+    {
+        const descripteur central = se_connecter(prise);
+        ASSERT_TRUE(central.valide()) << std::strerror(errno);
+        ASSERT_TRUE(en_attente(central.valeur(), "CMD\r\n", garde_fou));
+        if (GetParam().lu) {
+            char lus[5];
+            ASSERT_EQ(::read(central.valeur(), lus, sizeof lus), 5);
+        }
+    }
+    EXPECT_EQ(jumeau.attendre(garde_fou), 4);
+    EXPECT_EQ(jumeau.erreur(), "quento-jumeau : " + prise.string() + GetParam().message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(prise));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    departs, depart_test,
+    testing::Values(cas_depart{"tout_lu", true, " fermée de l'autre côté"},
+                    cas_depart{"octets_laisses", false, std::string(" en erreur : ") + std::strerror(ECONNRESET)}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 TEST(executable_jumeau_test, arrete_avant_toute_connexion_il_retire_sa_prise) {
     const dossier_temporaire dossier;
     const auto prise = dossier.chemin() / "jumeau.sock";
     processus_jumeau jumeau(dossier.chemin(), {prise.string()});
     ASSERT_TRUE(attendre_fichier(prise, garde_fou)) << jumeau.erreur();
 
+    EXPECT_TRUE(std::filesystem::is_regular_file(prise.string() + ".lock"));
+
     jumeau.signaler(SIGTERM);
     EXPECT_EQ(jumeau.attendre(garde_fou), 0);
     EXPECT_FALSE(std::filesystem::exists(prise));
+    EXPECT_FALSE(std::filesystem::exists(prise.string() + ".lock"));
     EXPECT_EQ(jumeau.erreur(), "");
 }
 

@@ -1,15 +1,18 @@
-// The twin's serial line: a socket it listens on (appearing once it listens, a stale one
-// replaced, anything else refused, removed at the end), and a pseudo-terminal opened raw and
-// given back as it was found. Every wait gives up when the stop descriptor is written.
+// The twin's serial line: a socket it listens on (appearing once it listens, held by a lock file
+// beside it, a stale one replaced, anything else refused, removed at the end), and a
+// pseudo-terminal opened raw and given back as it was found. Every wait gives up when the stop
+// descriptor is written.
 #include "jumeau/extremite.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "board/linux/descripteur.h"
@@ -39,6 +44,9 @@ sockaddr_un adresse(const std::string& chemin) {
 
 descripteur client(const std::string& chemin) {
     descripteur s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // A connect() that waits for room in a full backlog gives up (EAGAIN) after this.
+    const timeval borne{garde_fou_ms / 1000, 0};
+    ::setsockopt(s.valeur(), SOL_SOCKET, SO_SNDTIMEO, &borne, sizeof borne);
     const sockaddr_un a = adresse(chemin);
     if (::connect(s.valeur(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
         return descripteur();
@@ -74,6 +82,15 @@ std::string lire_tout(int fd, std::size_t combien) {
     return lus;
 }
 
+// The names in `dossier`.
+std::set<std::string> noms(const std::filesystem::path& dossier) {
+    std::set<std::string> trouves;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier)) {
+        trouves.insert(entree.path().filename().string());
+    }
+    return trouves;
+}
+
 bool est_une_prise(const std::filesystem::path& chemin) {
     struct stat etat {};
     return ::lstat(chemin.c_str(), &etat) == 0 && S_ISSOCK(etat.st_mode);
@@ -97,8 +114,8 @@ TEST_F(extremite_test, une_prise_ecoute_sert_sa_connexion_puis_disparait) {
         ASSERT_NE(ligne, nullptr) << std::strerror(errno);
         EXPECT_EQ(ligne->genre(), extremite::nature::prise);
         EXPECT_TRUE(est_une_prise(chemin));
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.chemin()), {}), 1)
-            << "no name of its own left behind";
+        EXPECT_EQ(noms(dossier.chemin()), (std::set<std::string>{"ligne", "ligne.lock"}))
+            << "the socket and its lock, no provisional name left behind";
 
         const descripteur central = client(chemin);  // listens already: no race with the file
         ASSERT_TRUE(central.valide()) << std::strerror(errno);
@@ -113,7 +130,7 @@ TEST_F(extremite_test, une_prise_ecoute_sert_sa_connexion_puis_disparait) {
         EXPECT_EQ(ligne->ecrire("AOK\r\n", arret.valeur()), extremite::issue::faite);
         EXPECT_EQ(lire_tout(central.valeur(), 5), "AOK\r\n");
     }
-    EXPECT_FALSE(std::filesystem::exists(chemin));
+    EXPECT_EQ(noms(dossier.chemin()), std::set<std::string>{}) << "the socket and its lock removed";
 }
 
 TEST_F(extremite_test, une_prise_abandonnee_est_remplacee) {
@@ -142,11 +159,17 @@ TEST_P(refus_test, ce_qui_n_est_pas_une_prise_abandonnee_reste_en_place) {
     const std::string cible = (dossier.chemin() / GetParam().relatif).string();
     const descripteur garde = GetParam().preparer(cible);
     const auto avant = std::filesystem::symlink_status(cible).type();
+    const auto verrou_avant = std::filesystem::symlink_status(cible + ".lock").type();
 
     errno = 0;
     EXPECT_EQ(extremite::ouvrir(cible), nullptr);
     EXPECT_EQ(errno, GetParam().erreur) << std::strerror(errno);
     EXPECT_EQ(std::filesystem::symlink_status(cible).type(), avant);
+    EXPECT_EQ(std::filesystem::symlink_status(cible + ".lock").type(), verrou_avant);
+    if (std::filesystem::exists(cible + ".cible")) {
+        std::ifstream fichier(cible + ".cible");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fichier), {}), "notes");
+    }
     if (std::filesystem::is_regular_file(cible)) {
         std::ifstream fichier(cible);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fichier), {}), "notes");
@@ -170,10 +193,192 @@ INSTANTIATE_TEST_SUITE_P(
                       return descripteur();
                   },
                   EEXIST},
-        cas_refus{"prise_ou_quelqu_un_ecoute", "ligne", [](const std::string& c) { return prise_liee(c, true); },
+        cas_refus{"prise_d_un_autre_jumeau", "ligne",
+                  [](const std::string& c) {
+                      // Another twin: its lock beside the socket it listens on.
+                      descripteur verrou(::open((c + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+                      if (::flock(verrou.valeur(), LOCK_EX) != 0 || !prise_liee(c, true).valide()) {
+                          return descripteur();
+                      }
+                      return verrou;
+                  },
                   EADDRINUSE},
-        cas_refus{"dossier_absent", "absent/ligne", rien, ENOENT}),
+        cas_refus{"verrou_tenu_avant_que_la_prise_paraisse", "ligne",
+                  [](const std::string& c) {
+                      // A twin that has its lock and has not published its socket yet.
+                      descripteur verrou(::open((c + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+                      return ::flock(verrou.valeur(), LOCK_EX) == 0 ? std::move(verrou) : descripteur();
+                  },
+                  EADDRINUSE},
+        cas_refus{"dossier_absent", "absent/ligne", rien, ENOENT},
+        // What is at the lock's path and is no lock file stays as it is, and what a link there
+        // points to is not opened.
+        cas_refus{"verrou_qui_est_un_dossier", "ligne",
+                  [](const std::string& c) {
+                      std::filesystem::create_directory(c + ".lock");
+                      return descripteur();
+                  },
+                  EEXIST},
+        cas_refus{"verrou_qui_est_un_lien", "ligne",
+                  [](const std::string& c) {
+                      std::ofstream(c + ".cible") << "notes";
+                      std::filesystem::create_symlink(c + ".cible", c + ".lock");
+                      return descripteur();
+                  },
+                  EEXIST},
+        cas_refus{"verrou_qui_est_un_tube", "ligne",
+                  [](const std::string& c) {
+                      ::mkfifo((c + ".lock").c_str(), 0644);
+                      return descripteur();
+                  },
+                  EEXIST}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// A second twin on the same path once asked the first by connecting to it: the first took that
+// probe for its one client, read its end and ended. The lock says it without a connection.
+TEST_F(extremite_test, un_second_jumeau_est_refuse_sans_que_le_premier_voie_une_connexion) {
+    const auto premier = extremite::ouvrir(chemin);
+    ASSERT_NE(premier, nullptr) << std::strerror(errno);
+    errno = 0;
+    EXPECT_EQ(extremite::ouvrir(chemin), nullptr);
+    EXPECT_EQ(errno, EADDRINUSE) << std::strerror(errno);
+    EXPECT_TRUE(est_une_prise(chemin));
+
+    // The first one's connection is the central's, not a probe that has already gone.
+    const descripteur central = client(chemin);
+    ASSERT_TRUE(central.valide()) << std::strerror(errno);
+    ASSERT_EQ(premier->attendre_connexion(arret.valeur()), extremite::issue::faite);
+    ASSERT_EQ(::send(central.valeur(), "sb,4\r", 5, MSG_NOSIGNAL), 5) << std::strerror(errno);
+    std::string recus;
+    while (recus.size() < 5 && premier->lire(recus, arret.valeur()) == extremite::issue::faite) {
+    }
+    EXPECT_EQ(recus, "sb,4\r");
+}
+
+// A listener that holds no lock is not a twin's: its process is taken as gone, as a display
+// server takes a socket whose lock it obtains.
+TEST_F(extremite_test, une_prise_sans_verrou_et_le_verrou_d_un_jumeau_tue_sont_repris) {
+    const descripteur ancienne = prise_liee(chemin, true);
+    ASSERT_TRUE(ancienne.valide());
+    std::ofstream(chemin + ".lock") << "";  // a killed twin's lock file, nobody holding it
+
+    const auto ligne = extremite::ouvrir(chemin);
+    ASSERT_NE(ligne, nullptr) << std::strerror(errno);
+    const descripteur central = client(chemin);
+    ASSERT_TRUE(central.valide());
+    EXPECT_EQ(ligne->attendre_connexion(arret.valeur()), extremite::issue::faite);
+}
+
+// Two twins started together on one path: exactly one gets it, the other is told it is in use,
+// and a client reaches the one that got it. Checking and publishing in two steps once let both
+// "get" it (about once in 40 starts), one listening where nobody could reach it. Each twin is a
+// process of its own, as users start them, released at the same moment.
+TEST_F(extremite_test, de_deux_jumeaux_lances_ensemble_un_seul_a_la_prise) {
+    constexpr int essais = 100;
+    int doubles = 0;
+    for (int essai = 0; essai < essais; ++essai) {
+        const std::string cible = (dossier.chemin() / ("l" + std::to_string(essai))).string();
+        int depart[2];
+        int fin[2];
+        ASSERT_EQ(::pipe2(depart, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(fin, O_CLOEXEC), 0);
+        descripteur resultats[2];
+        pid_t enfants[2];
+        for (int i = 0; i < 2; ++i) {
+            int resultat[2];
+            ASSERT_EQ(::pipe2(resultat, O_CLOEXEC), 0);
+            enfants[i] = ::fork();
+            if (enfants[i] == 0) {
+                ::close(depart[1]);  // only the parent's copies keep them open
+                ::close(fin[1]);
+                char go = 0;
+                [[maybe_unused]] const ssize_t lu = ::read(depart[0], &go, 1);
+                const auto ligne = extremite::ouvrir(cible);
+                const int dit = ligne != nullptr ? 0 : errno;
+                [[maybe_unused]] const ssize_t ecrit = ::write(resultat[1], &dit, sizeof dit);
+                [[maybe_unused]] const ssize_t attendu = ::read(fin[0], &go, 1);  // until the parent has looked
+                _exit(0);
+            }
+            ::close(resultat[1]);
+            resultats[i] = descripteur(resultat[0]);
+        }
+        ::close(depart[0]);
+        ::close(fin[0]);
+        ::close(depart[1]);  // both released at once: their read() sees the end of the pipe
+        int erreurs[2] = {-1, -1};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(::read(resultats[i].valeur(), &erreurs[i], sizeof erreurs[i]),
+                      static_cast<ssize_t>(sizeof erreurs[i]));
+        }
+        const int ouvertes = (erreurs[0] == 0) + (erreurs[1] == 0);
+        doubles += ouvertes == 2;
+        EXPECT_GE(ouvertes, 1) << "essai " << essai << ": " << std::strerror(erreurs[0]) << ", "
+                               << std::strerror(erreurs[1]);
+        if (ouvertes == 1) {
+            EXPECT_EQ(erreurs[erreurs[0] == 0 ? 1 : 0], EADDRINUSE);
+            EXPECT_TRUE(client(cible).valide()) << "essai " << essai << ": " << std::strerror(errno);
+        }
+        ::close(fin[1]);
+        for (const pid_t enfant : enfants) {
+            ::waitpid(enfant, nullptr, 0);
+        }
+    }
+    EXPECT_EQ(doubles, 0) << "both twins had the path, in " << doubles << " of " << essais << " starts";
+}
+
+// errno of `essai`, made as an ordinary user: as root, by a child that has become nobody.
+int en_utilisateur(const std::function<int()>& essai) {
+    constexpr uid_t personne = 65534;
+    if (::geteuid() != 0) {
+        return essai();
+    }
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        _exit(::setresgid(personne, personne, personne) == 0 && ::setresuid(personne, personne, personne) == 0
+                  ? essai()
+                  : 255);
+    }
+    int brut = 0;
+    return ::waitpid(enfant, &brut, 0) == enfant && WIFEXITED(brut) ? WEXITSTATUS(brut) : 254;
+}
+
+int erreur_d_ouverture(const std::filesystem::path& chemin) {
+    errno = 0;
+    return extremite::ouvrir(chemin) == nullptr ? errno : 0;
+}
+
+// A directory the user may not write in: the lock cannot be made, and nothing is.
+TEST_F(extremite_test, un_dossier_ou_le_verrou_ne_peut_etre_cree_est_refuse) {
+    const auto ferme = dossier.chemin() / "ferme";
+    std::filesystem::create_directory(ferme);
+    std::filesystem::permissions(dossier.chemin(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(ferme, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                            std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const int erreur = en_utilisateur([&] { return erreur_d_ouverture(ferme / "ligne"); });
+    EXPECT_EQ(erreur, EACCES) << std::strerror(erreur);
+    EXPECT_TRUE(std::filesystem::is_empty(ferme));
+    std::filesystem::permissions(ferme, std::filesystem::perms::owner_all);
+}
+
+// In a shared directory such as /tmp (sticky), another user's socket at the path cannot be
+// removed: the path is refused, and the lock file made for it goes again.
+TEST_F(extremite_test, la_prise_d_un_autre_utilisateur_dans_un_dossier_partage_reste_la) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "another user's socket takes root to make";
+    }
+    const auto partage = dossier.chemin() / "partage";
+    std::filesystem::create_directory(partage);
+    std::filesystem::permissions(dossier.chemin(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(partage, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    const std::string autre = (partage / "ligne").string();
+    prise_liee(autre, false);  // root's, left behind
+    ASSERT_TRUE(est_une_prise(autre));
+
+    const int erreur = en_utilisateur([&] { return erreur_d_ouverture(autre); });
+    EXPECT_EQ(erreur, EPERM) << std::strerror(erreur);
+    EXPECT_TRUE(est_une_prise(autre));
+    EXPECT_EQ(noms(partage), std::set<std::string>{"ligne"});
+}
 
 TEST_F(extremite_test, un_chemin_trop_long_pour_une_prise_est_refuse) {
     errno = 0;

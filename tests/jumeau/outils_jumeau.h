@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,10 +60,12 @@ inline bool attendre_contenu(const std::filesystem::path& chemin, std::string_vi
 }
 
 // quento-jumeau with `arguments`, started in `dossier`, its standard output and error in files
-// there. Killed when the object goes, if it still runs.
+// there; `descripteurs_max` bounds its descriptors (RLIMIT_NOFILE), and it then gets none of the
+// test's. Killed when the object goes, if it still runs.
 class processus_jumeau {
 public:
-    processus_jumeau(const std::filesystem::path& dossier, const std::vector<std::string>& arguments)
+    processus_jumeau(const std::filesystem::path& dossier, const std::vector<std::string>& arguments,
+                     std::optional<rlim_t> descripteurs_max = std::nullopt)
         : sortie_(dossier / "jumeau.out"), erreur_(dossier / "jumeau.err") {
         // Under a cross build the twin runs in an emulator, which must be started instead.
         std::vector<std::string> mots;
@@ -85,6 +88,13 @@ public:
             if (chdir(dossier.c_str()) != 0) {
                 _exit(126);
             }
+            if (descripteurs_max) {
+                close_range(3, ~0U, 0);  // the limit counts its own descriptors only
+                rlimit limite{};
+                getrlimit(RLIMIT_NOFILE, &limite);
+                limite.rlim_cur = *descripteurs_max;
+                setrlimit(RLIMIT_NOFILE, &limite);
+            }
             std::vector<char*> argv;
             for (std::string& mot : mots) {
                 argv.push_back(mot.data());
@@ -104,6 +114,7 @@ public:
     processus_jumeau& operator=(const processus_jumeau&) = delete;
 
     void signaler(int signal) const { kill(pid_, signal); }
+    pid_t pid() const { return pid_; }
 
     // Its exit status (128 + N when killed by signal N), or nothing if it still runs after `borne`.
     std::optional<int> attendre(std::chrono::milliseconds borne) {
