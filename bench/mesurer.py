@@ -1,6 +1,7 @@
 """Measures the figures of bench/run and prints them as one table. Nothing is judged here.
 
-Usage: python3 mesurer.py BUILD_DIR SOURCE_DIR
+Usage: python3 mesurer.py BUILD_DIR SOURCE_DIR [serie]
+(serie: the serial back end's figures only, the simulation's left out.)
 """
 import os
 import pathlib
@@ -33,6 +34,8 @@ COURTES = {
     "synchronisation": ["--synchronisation"],
 }
 MIO = 1 << 20
+FOIS_SERIE = 5
+SERIE_SEULE = sys.argv[3:] == ["serie"]
 
 
 def lancer(commande, coeurs=None):
@@ -95,8 +98,8 @@ class pseudo_terminal:
         os.close(self.esclave)
 
 
-def nourrir(maitre, octets):
-    bloc = bytes(range(256)) * 16
+def nourrir(maitre, octets, morceau=4096):
+    bloc = (bytes(range(256)) * 16)[:morceau]
     envoyes = 0
     while envoyes < octets:
         envoyes += os.write(maitre, bloc[: min(len(bloc), octets - envoyes)])
@@ -108,13 +111,16 @@ def vider(maitre, octets):
         recus += len(os.read(maitre, 65536))
 
 
-def port_sous_charge(commande, sens, octets):
-    """Runs a port program on a fresh pseudo-terminal while the bench feeds or drains the other
-    side; returns the CPU seconds the program reports for its loop, and the peak RSS (KiB) it
-    reports, if it does."""
+def port_sous_charge(commande, sens, octets, morceau=4096):
+    """Runs a port program on a fresh pseudo-terminal while the bench feeds (in writes of
+    `morceau` bytes) or drains the other side; returns the CPU seconds the program reports for its
+    loop, and the peak RSS (KiB) it reports, if it does."""
     pt = pseudo_terminal()
     try:
-        aide = threading.Thread(target=nourrir if sens == "recevoir" else vider, args=(pt.maitre, octets))
+        if sens == "recevoir":
+            aide = threading.Thread(target=nourrir, args=(pt.maitre, octets, morceau))
+        else:
+            aide = threading.Thread(target=vider, args=(pt.maitre, octets))
         p = subprocess.Popen(commande(pt.chemin), stdout=subprocess.PIPE)
         p.stdout.readline()  # "ouvert": the program has opened (and flushed) the port
         aide.start()
@@ -167,6 +173,16 @@ def main():
         lignes.append((mesure, valeur, note))
         print(f"  {mesure}: {valeur} {note}", file=sys.stderr, flush=True)
 
+    if not SERIE_SEULE:
+        mesurer_simulation(ligne)
+    mesurer_serie(ligne)
+    if not SERIE_SEULE:
+        valeur, note = figures_noyau()
+        ligne("real-kernel guest: wall ÷ mandated pauses", valeur, note)
+    tableau(lignes)
+
+
+def mesurer_simulation(ligne):
     print("measuring the simulation...", file=sys.stderr, flush=True)
     virtuel = temps_virtuel_sain()
     (rien, cpu_rien), (vide, cpu_vide), (sain, cpu_sain) = cote_a_cote(
@@ -199,11 +215,43 @@ def main():
     ligne("simulation, peak RSS", f"{rss[plus] / 1024:.1f} MiB",
           f"largest of the scenarios: {plus}; healthy run {rss['saine'] / 1024:.1f} MiB")
 
+
+def mesurer_serie(ligne):
+
     print("measuring the serial back end on a pseudo-terminal...", file=sys.stderr, flush=True)
-    recu_cpp, rss_cpp = port_sous_charge(lambda p: [str(BANC_SERIE), "recevoir", p, str(MIO)], "recevoir", MIO)
-    recu_py, _ = port_sous_charge(lambda p: [PYTHON, str(PYSERIAL), "recevoir", p, str(MIO)], "recevoir", MIO)
-    ligne("serial back end, CPU per MiB received", f"{recu_cpp:.3f} s",
-          f"pyserial read(1) loop: {recu_py:.3f} s ({recu_py / recu_cpp:.1f} × more)")
+    # Each loop the least of a few runs, taken in turn, so that whatever else the machine does
+    # weighs on all of them alike.
+    recus = {"cpp": [], "py1": [], "py_attente": []}
+    rss_cpp = 0
+    for _ in range(FOIS_SERIE):
+        cpu, rss_cpp = port_sous_charge(lambda p: [str(BANC_SERIE), "recevoir", p, str(MIO)], "recevoir", MIO)
+        recus["cpp"].append(cpu)
+        if not recus["py1"]:  # some 500 times slower: once is enough
+            recus["py1"].append(port_sous_charge(lambda p: [PYTHON, str(PYSERIAL), "recevoir", p, str(MIO)],
+                                                 "recevoir", MIO)[0])
+        recus["py_attente"].append(port_sous_charge(
+            lambda p: [PYTHON, str(PYSERIAL), "recevoir_en_attente", p, str(MIO)], "recevoir", MIO)[0])
+    recu_cpp, recu_py, recu_attente = (min(recus[c]) for c in ("cpp", "py1", "py_attente"))
+    ligne("serial back end, CPU per MiB received in 4 KiB writes", f"{recu_cpp:.4f} s",
+          f"serialGetchar a byte; least of {FOIS_SERIE}, runs "
+          + " ".join(f"{c:.4f}" for c in sorted(recus["cpp"])))
+    ligne("  pyserial read(in_waiting or 1) loop, in 4 KiB writes", f"{recu_attente:.4f} s",
+          f"{recu_attente / recu_cpp:.2f} × ours; runs " + " ".join(f"{c:.4f}" for c in sorted(recus["py_attente"])))
+    ligne("  pyserial read(1) loop, in 4 KiB writes", f"{recu_py:.3f} s", f"{recu_py / recu_cpp:.0f} × ours")
+    # As a UART hands bytes over: a few at each interrupt (the Pi's PL011 holds 16 in its receive
+    # FIFO), each wake-up of the reader finding little.
+    morceau = 16
+    petits = {"cpp": [], "py_attente": []}
+    for _ in range(FOIS_SERIE):
+        petits["cpp"].append(port_sous_charge(lambda p: [str(BANC_SERIE), "recevoir", p, str(MIO)], "recevoir",
+                                              MIO, morceau)[0])
+        petits["py_attente"].append(port_sous_charge(
+            lambda p: [PYTHON, str(PYSERIAL), "recevoir_en_attente", p, str(MIO)], "recevoir", MIO, morceau)[0])
+    petit_cpp, petit_attente = min(petits["cpp"]), min(petits["py_attente"])
+    ligne(f"serial back end, CPU per MiB received in {morceau}-byte writes", f"{petit_cpp:.4f} s",
+          f"least of {FOIS_SERIE}, runs " + " ".join(f"{c:.4f}" for c in sorted(petits["cpp"])))
+    ligne(f"  pyserial read(in_waiting or 1) loop, in {morceau}-byte writes", f"{petit_attente:.4f} s",
+          f"{petit_attente / petit_cpp:.2f} × ours; runs " + " ".join(f"{c:.4f}" for c in sorted(petits["py_attente"])))
     taille = 64
     envoi_cpp, _ = port_sous_charge(lambda p: [str(BANC_SERIE), "envoyer", p, str(MIO), str(taille)], "envoyer", MIO)
     envoi_py, _ = port_sous_charge(lambda p: [PYTHON, str(PYSERIAL), "envoyer", p, str(MIO), str(taille)],
@@ -215,9 +263,8 @@ def main():
           f"one read, {silence_mur:.1f} s until its time-out")
     ligne("serial back end, peak RSS", f"{rss_cpp / 1024:.1f} MiB", "receiving 1 MiB")
 
-    valeur, note = figures_noyau()
-    ligne("real-kernel guest: wall ÷ mandated pauses", valeur, note)
 
+def tableau(lignes):
     modele = "?"
     for l in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
         if l.startswith("model name"):

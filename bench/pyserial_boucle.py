@@ -22,6 +22,15 @@ def main():
             if len(ligne.read(1)) != 1:  # one byte a call, as serialGetchar
                 sys.exit(f"pyserial_boucle: time-out after {octets} bytes")
             octets += 1
+    elif action == "recevoir_en_attente":
+        voulus = int(sys.argv[3])
+        while octets < voulus:
+            # Everything the kernel holds in one call, or a wait for the next byte: pyserial's
+            # own advice for a fast reader.
+            lus = len(ligne.read(ligne.in_waiting or 1))
+            if lus == 0:
+                sys.exit(f"pyserial_boucle: time-out after {octets} bytes")
+            octets += lus
     elif action == "envoyer":
         voulus, taille = int(sys.argv[3]), int(sys.argv[4])
         morceau = b"q" * taille
@@ -29,7 +38,7 @@ def main():
             ligne.write(morceau)
             octets += taille
     else:
-        sys.exit("usage: pyserial_boucle.py recevoir PORT OCTETS | envoyer PORT OCTETS TAILLE")
+        sys.exit("usage: pyserial_boucle.py recevoir|recevoir_en_attente PORT OCTETS | envoyer PORT OCTETS TAILLE")
     passe = cpu() - debut
     ligne.close()
     print(f"cpu_s={passe:.6f} octets={octets}")

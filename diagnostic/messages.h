@@ -42,6 +42,12 @@ inline constexpr std::string_view libre_root = "ouvert par aucun autre processus
 inline constexpr std::string_view libre_utilisateur =
     "ouvert par aucun de vos processus (ceux des autres utilisateurs ne se voient qu'en root)";
 inline constexpr std::string_view ouvert_par = "déjà ouvert par ";
+// The port left in exclusive mode: the programs' open() then fails with EBUSY's text, in between.
+inline constexpr std::string_view exclusif = "en mode exclusif, ouverture refusée (";
+inline constexpr std::string_view exclusif_tant_que = ") tant que ";
+inline constexpr std::string_view exclusif_fin_un = " le tient ouvert";
+inline constexpr std::string_view exclusif_fin_plusieurs = " le tiennent ouvert";
+inline constexpr std::string_view pid_commande = " : ";
 inline constexpr std::string_view processus_non_verifies = "processus non vérifiés";
 inline constexpr std::string_view pid = " (pid ";
 inline constexpr std::string_view pid_fin = ")";

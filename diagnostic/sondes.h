@@ -14,8 +14,9 @@
 
 #include "board/linux/puce_gpio.h"
 
+// The caller as open() judges it: its effective ids.
 struct identite {
-    uid_t uid = 0;
+    uid_t uid = 0;  // effective
     std::vector<gid_t> groupes;  // the effective group and the supplementary ones
 };
 
@@ -51,6 +52,10 @@ public:
 
     // GPIO_V2_GET_LINEINFO_IOCTL for line `decalage` of the open chip `fd`.
     virtual reponse<etat_ligne> lire_ligne(int fd, unsigned decalage) const = 0;
+
+    // Whether the terminal that process `pid` has open as its descriptor `numero` is in exclusive
+    // mode (TIOCEXCL), asked on that very descriptor: the port itself is not opened.
+    virtual reponse<bool> mode_exclusif(int pid, int numero) const = 0;
 };
 
 // The kernel's answers.
@@ -62,4 +67,5 @@ public:
     reponse<int> recevoir_octet(int fd) const override;
     lecteur_description lecteur_puce() const override;
     reponse<etat_ligne> lire_ligne(int fd, unsigned decalage) const override;
+    reponse<bool> mode_exclusif(int pid, int numero) const override;
 };

@@ -3,15 +3,21 @@
 #include <linux/gpio.h>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "board/linux/descripteur.h"
+
+// The effective ids, those the kernel judges open() by: under a setuid or setgid program they are
+// not the real ones.
 identite sondes_noyau::appelant() const {
     identite qui;
-    qui.uid = ::getuid();
+    qui.uid = ::geteuid();
     qui.groupes.push_back(::getegid());
     const int nombre = ::getgroups(0, nullptr);
     if (nombre > 0) {
@@ -25,9 +31,11 @@ identite sondes_noyau::appelant() const {
     return qui;
 }
 
-// access() judges with the real user and groups, as the kernel will judge the program's open().
+// AT_EACCESS: judged with the effective user and group, as the kernel judges the program's open().
+// Plain access() takes the real ones: run from a setgid or setuid wrapper, it would refuse a device
+// that open() lets in, or let one in that open() refuses.
 int sondes_noyau::acces_lecture_ecriture(const std::filesystem::path& chemin) const {
-    return ::access(chemin.c_str(), R_OK | W_OK) == 0 ? 0 : errno;
+    return ::faccessat(AT_FDCWD, chemin.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 // Selecting the address puts nothing on the bus. I2C_SLAVE, not I2C_SLAVE_FORCE: the refusal
@@ -63,4 +71,25 @@ reponse<etat_ligne> sondes_noyau::lire_ligne(int fd, unsigned decalage) const {
     etat.utilisee = (ligne.flags & GPIO_V2_LINE_FLAG_USED) != 0;
     etat.consommateur.assign(ligne.consumer, strnlen(ligne.consumer, sizeof ligne.consumer));
     return {etat, 0};
+}
+
+// The exclusive mode is the tty's, so a copy of the holder's own descriptor (pidfd_getfd, Linux
+// 5.6) tells it: opening the port would run no start-up while others have it open, but would
+// raise DTR and RTS again. Taking the copy needs the right to trace the holder (root, or the same
+// user where ptrace is not restricted); dropping it is no last close while the holder keeps its own.
+// The system calls themselves: glibc has their wrappers only since 2.36.
+reponse<bool> sondes_noyau::mode_exclusif(int pid, int numero) const {
+    const descripteur processus(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!processus.valide()) {
+        return {std::nullopt, errno};
+    }
+    const descripteur copie(static_cast<int>(::syscall(SYS_pidfd_getfd, processus.valeur(), numero, 0)));
+    if (!copie.valide()) {
+        return {std::nullopt, errno};
+    }
+    int exclusif = 0;
+    if (::ioctl(copie.valeur(), TIOCGEXCL, &exclusif) != 0) {
+        return {std::nullopt, errno};
+    }
+    return {exclusif != 0, 0};
 }

@@ -31,6 +31,17 @@ std::string sans_fin_de_ligne(std::string texte) {
     return texte;
 }
 
+// /proc/PID/cmdline: the arguments, each ended by a zero byte; empty for a kernel thread.
+std::string ligne_de_commande(const std::filesystem::path& chemin) {
+    std::ifstream fichier(chemin, std::ios::binary);
+    std::string texte(std::istreambuf_iterator<char>(fichier), {});
+    while (!texte.empty() && texte.back() == '\0') {
+        texte.pop_back();
+    }
+    std::ranges::replace(texte, '\0', ' ');
+    return texte;
+}
+
 }  // namespace
 
 std::optional<std::string> lire_fichier(std::string_view chemin) {
@@ -78,25 +89,32 @@ std::vector<processus> processus_ouvrant(dev_t numero) {
         }
         std::error_code erreur_fd;
         std::filesystem::directory_iterator fd(entree->path() / "fd", erreur_fd);
-        bool ouvert = false;
+        std::optional<long long> premier;
         for (; !erreur_fd && fd != std::filesystem::directory_iterator(); fd.increment(erreur_fd)) {
             struct stat etat {};
-            if (::stat(fd->path().c_str(), &etat) == 0 && S_ISCHR(etat.st_mode) && etat.st_rdev == numero) {
-                ouvert = true;
+            const auto numero_fd = nombre(fd->path().filename().native());
+            if (numero_fd && ::stat(fd->path().c_str(), &etat) == 0 && S_ISCHR(etat.st_mode) &&
+                etat.st_rdev == numero && (!premier || *numero_fd < *premier)) {
+                premier = numero_fd;
             }
         }
-        if (ouvert) {
+        if (premier) {
             std::ifstream comm(entree->path() / "comm");
             std::string nom;
             std::getline(comm, nom);
-            trouves.push_back({static_cast<int>(*pid), nom.empty() ? "?" : nom});
+            trouves.push_back({static_cast<int>(*pid), nom.empty() ? "?" : nom,
+                               ligne_de_commande(entree->path() / "cmdline"), static_cast<int>(*premier)});
         }
     }
     std::ranges::sort(trouves, {}, &processus::pid);
     return trouves;
 }
 
-// /etc/group lines: name:password:GID:members.
+// /etc/group lines: name:password:GID:members. Read as a file, not through getgrgid(): the
+// programs are linked statically, and a static glibc's NSS loads at run time the libnss modules
+// of the glibc it was built with, which the board's system may not have. A file under the back
+// end's root is also one the tests prepare. The name only goes into the advice: the check
+// itself compares the numbers the kernel gives.
 std::string nom_groupe(gid_t gid) {
     std::istringstream lignes(lire_fichier("/etc/group").value_or(""));
     for (std::string ligne; std::getline(lignes, ligne);) {

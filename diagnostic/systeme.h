@@ -24,12 +24,15 @@ bool existe(std::string_view chemin);
 
 struct processus {
     int pid = 0;
-    std::string nom;  // the command name the kernel keeps (/proc/PID/comm)
+    std::string nom;       // the command name the kernel keeps (/proc/PID/comm), 15 bytes at most
+    std::string commande;  // its command line, words joined by spaces (/proc/PID/cmdline)
+    int descripteur = -1;  // its first descriptor open on the device
 };
 
 // The processes with a descriptor open on the character device `numero`, by pid. Only those
 // whose descriptors the caller may look at: all of them for root, the caller's own otherwise.
 std::vector<processus> processus_ouvrant(dev_t numero);
 
-// The name of group `gid` in /etc/group, or its number when it has no entry there.
+// The name of group `gid` in /etc/group, or its number when it has no entry there (a group that
+// only a directory service such as LDAP knows).
 std::string nom_groupe(gid_t gid);

@@ -1,10 +1,12 @@
 // The module's UART. Nothing here opens it: opening a tty runs its driver's start-up and raises
 // DTR and RTS, closing it drops them again under HUPCL, and an advisory lock (flock) would only
 // be seen by programs that take one. Who holds it, and whether the kernel's console or the
-// Bluetooth has it, are all readable from /proc, /sys and the boot files instead.
+// Bluetooth has it, are all readable from /proc, /sys and the boot files instead; whether it is
+// in exclusive mode, from a copy of a holder's own descriptor.
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -16,7 +18,9 @@
 
 namespace {
 
-std::string liste(std::span<const processus> trouves) {
+// "agetty (pid 612), minicom (pid 1408)"; with their command lines, "minicom (pid 1408 : minicom -D
+// /dev/ttyAMA0)", the name alone being cut at 15 bytes and often only "python3".
+std::string liste(std::span<const processus> trouves, bool avec_commande = false) {
     std::string texte;
     for (const processus& p : trouves) {
         if (!texte.empty()) {
@@ -25,9 +29,25 @@ std::string liste(std::span<const processus> trouves) {
         texte += p.nom;
         texte += message::pid;
         texte += std::to_string(p.pid);
+        if (avec_commande && !p.commande.empty()) {
+            texte += message::pid_commande;
+            texte += p.commande;
+        }
         texte += message::pid_fin;
     }
     return texte;
+}
+
+// Whether the port is in exclusive mode, asked through the first holder that lets us: then every
+// open() by a program of ours fails with EBUSY until they all have closed it, even after the
+// program that set the mode has gone (a quento-centrale killed by SIGKILL gives nothing back).
+bool port_exclusif(const sondes& noyau, std::span<const processus> ouvrants) {
+    for (const processus& p : ouvrants) {
+        if (const reponse<bool> exclusif = noyau.mode_exclusif(p.pid, p.descripteur); exclusif.valeur) {
+            return *exclusif.valeur;
+        }
+    }
+    return false;  // nobody to ask, or no right to: the line names the holders all the same
 }
 
 // Whether console=serial0 means this port. With no /dev/serial0 link to tell, it may: the safe
@@ -129,7 +149,13 @@ std::vector<verification> verifier_port(const sondes& noyau, bool root) {
     } else {
         faites.push_back(reussie(chemin_port, message::accessible));
     }
-    if (!ouvrants.empty()) {
+    if (!ouvrants.empty() && port_exclusif(noyau, ouvrants)) {
+        faites.push_back(echouee(chemin_port, std::string(message::exclusif) + std::strerror(EBUSY) +
+                                                  std::string(message::exclusif_tant_que) +
+                                                  liste(ouvrants, true) +
+                                                  std::string(ouvrants.size() == 1 ? message::exclusif_fin_un
+                                                                                   : message::exclusif_fin_plusieurs)));
+    } else if (!ouvrants.empty()) {
         faites.push_back(echouee(chemin_port, std::string(message::ouvert_par) + liste(ouvrants)));
     } else {
         faites.push_back(reussie(chemin_port, root ? message::libre_root : message::libre_utilisateur));

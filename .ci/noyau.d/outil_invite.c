@@ -2,6 +2,7 @@
  *   outil mesure FICHIER PROGRAMME [ARG...]  runs the program; writes "wall_ms cpu_ms rss_kb"
  *                                            to FICHIER; exits with the program's status
  *   outil exclusif PORT                      holds the port open with TIOCEXCL until killed
+ *   outil ouvert PORT                        holds the port open, no exclusive mode, until killed
  *   outil raccrocher PORT                    hangs the line up (TIOCVHANGUP), as a modem would
  *   outil lignes NOM...                      for each named line: "NOM CHIP OFFSET out|in held|free",
  *                                            from the GPIO character devices
@@ -107,6 +108,14 @@ int main(int argc, char** argv) {
             pause();
         }
     }
+    if (argc == 3 && strcmp(argv[1], "ouvert") == 0) {
+        if (ouvrir(argv[2]) < 0) {
+            return 1;
+        }
+        for (;;) {
+            pause();
+        }
+    }
     if (argc == 3 && strcmp(argv[1], "raccrocher") == 0) {
         const int fd = ouvrir(argv[2]);
         if (fd < 0 || ioctl(fd, TIOCVHANGUP) < 0) {
@@ -131,6 +140,6 @@ int main(int argc, char** argv) {
         perror(argv[3]);
         return 127;
     }
-    fprintf(stderr, "usage: outil mesure FICHIER PROGRAMME [ARG...] | exclusif PORT | raccrocher PORT | lignes NOM... | utilisateur UID PROGRAMME [ARG...]\n");
+    fprintf(stderr, "usage: outil mesure FICHIER PROGRAMME [ARG...] | exclusif PORT | ouvert PORT | raccrocher PORT | lignes NOM... | utilisateur UID PROGRAMME [ARG...]\n");
     return 2;
 }

@@ -59,6 +59,11 @@ table_poignees<port_serie>& ports() {
     return table;
 }
 
+// The port read last, found again without the table: a program reads a byte a call, a million
+// calls for a mebibyte, and the call for a byte already read should cost a few instructions.
+constinit int poignee_lue = -1;
+constinit port_serie* port_lu = nullptr;
+
 // Raw mode, 8N1, no flow control. VMIN 0 with VTIME > 0: read() returns as soon as one byte is
 // there, or with nothing once VTIME tenths have passed without a byte.
 void regler_ligne(termios& reglages, speed_t vitesse, int delai_dixiemes) {
@@ -221,27 +226,29 @@ int ouvrir(const char* chemin, int bauds) {
     return ports().ajouter(poignee, port_serie(std::move(fd), delai_lecture_dixiemes));
 }
 
-int fermer(int poignee) { return ports().retirer(poignee) ? 0 : echec(EBADF); }
+int fermer(int poignee) {
+    if (poignee == poignee_lue) {
+        poignee_lue = -1;
+        port_lu = nullptr;
+    }
+    return ports().retirer(poignee) ? 0 : echec(EBADF);
+}
 
-int lire_octet(int poignee) {
-    port_serie* port = ports().trouver(poignee);
-    if (port == nullptr) {
-        return echec(EBADF);
-    }
-    if (!port->tampon_vide()) {
-        return port->prendre();
-    }
-    // The time-out counts for the first byte that is not there yet: one read() then takes
-    // everything that has come in, and the next calls are served from the port's buffer.
-    const int fd = port->fd.valeur();
-    const auto echeance = horloge::now() + std::chrono::milliseconds(100) * port->delai_dixiemes;
+namespace {
+
+// The port's buffer is empty: the time-out counts for the first byte that is not there yet. One
+// read() then takes everything that has come in, and the next calls are served from the buffer.
+// Apart from lire_octet so that its path for a byte already read stays a few instructions.
+[[gnu::noinline]] int lire_du_noyau(port_serie& port) {
+    const int fd = port.fd.valeur();
+    const auto echeance = horloge::now() + std::chrono::milliseconds(100) * port.delai_dixiemes;
     bool pret_selon_poll = false;
     for (;;) {
-        const ssize_t lus = ::read(fd, port->tampon.data(), port->tampon.size());
+        const ssize_t lus = ::read(fd, port.tampon.data(), port.tampon.size());
         if (lus > 0) {
-            port->debut = 0;
-            port->fin = static_cast<std::size_t>(lus);
-            return port->prendre();
+            port.debut = 0;
+            port.fin = static_cast<std::size_t>(lus);
+            return port.prendre();
         }
         // Nothing (VTIME ran out, or the line answers at once: hung up, another discipline), an
         // error, or EAGAIN although poll() said a byte was there: -1, at the deadline and no
@@ -263,6 +270,21 @@ int lire_octet(int poignee) {
                 return attendre_l_echeance(echeance, errno);
         }
     }
+}
+
+}  // namespace
+
+int lire_octet(int poignee) {
+    port_serie* port = port_lu != nullptr && poignee == poignee_lue ? port_lu : ports().trouver(poignee);
+    if (port == nullptr) {
+        return echec(EBADF);
+    }
+    poignee_lue = poignee;
+    port_lu = port;  // a map's entries stay where they are until erased
+    if (!port->tampon_vide()) {
+        return port->prendre();
+    }
+    return lire_du_noyau(*port);
 }
 
 int octets_en_tampon(int poignee) {

@@ -8,9 +8,12 @@
 // return addresses are checked against a shadow stack (x86 CET, ARM GCS), which the switch would
 // upset, it is glibc's _setjmp and _longjmp. Building with -DQUENTO_CONTEXTE_PORTABLE asks for the
 // latter everywhere, to test it.
-#if !defined(QUENTO_CONTEXTE_PORTABLE) && defined(__ELF__) && !defined(__ILP32__) &&              \
-    ((defined(__x86_64__) && !(defined(__CET__) && (__CET__ & 2))) ||                              \
-     (defined(__aarch64__) && !defined(__ARM_FEATURE_GCS_DEFAULT)) ||                              \
+// __ILP32__ is tested only beside __x86_64__ and __aarch64__, where it means 32-bit pointers on a
+// 64-bit processor (x32, AArch64 ILP32), whose saved stack pointer would not fit in a pointer:
+// clang defines it on every 32-bit target, 32-bit ARM included, and GCC does not.
+#if !defined(QUENTO_CONTEXTE_PORTABLE) && defined(__ELF__) &&                                     \
+    ((defined(__x86_64__) && !defined(__ILP32__) && !(defined(__CET__) && (__CET__ & 2))) ||      \
+     (defined(__aarch64__) && !defined(__ILP32__) && !defined(__ARM_FEATURE_GCS_DEFAULT)) ||     \
      (defined(__arm__) && (defined(__thumb2__) || !defined(__thumb__))))
 #define QUENTO_BASCULE_DIRECTE 1
 #endif
@@ -22,6 +25,14 @@
 class contexte_execution {
 public:
     using entree = void (*)(void* argument);
+
+    // Which jump this build makes: the switch of our own (true) or _setjmp and _longjmp. The
+    // tests check it against the target, so that a target silently left on the slower path shows.
+#if defined(QUENTO_BASCULE_DIRECTE)
+    static constexpr bool bascule_directe = true;
+#else
+    static constexpr bool bascule_directe = false;
+#endif
 
     // The calling thread's own stack: the context a run starts from and comes back to.
     contexte_execution() = default;

@@ -117,6 +117,17 @@ reponse<etat_ligne> sondes_preparees::lire_ligne(int fd, unsigned decalage) cons
     return {etat_ligne{}, 0};
 }
 
+// Asked only of a holder of the port, on the descriptor it has the port open as.
+reponse<bool> sondes_preparees::mode_exclusif(int pid, int numero) const {
+    if (numero != 3) {
+        return {std::nullopt, EBADF};
+    }
+    if (const auto exclusif = etat_.exclusif.find(pid); exclusif != etat_.exclusif.end()) {
+        return exclusif->second;
+    }
+    return {false, 0};
+}
+
 carte_preparee::carte_preparee() : racine_(arbre_.chemin()) {
     noyau.appelant = {uid_pi, {uid_pi, gid_dialout, gid_gpio, gid_i2c}};
 
@@ -201,9 +212,15 @@ void carte_preparee::droits(std::string_view chemin, mode_t mode) {
     }
 }
 
-void carte_preparee::processus(int pid, std::string_view nom, std::string_view noeud) {
+void carte_preparee::processus(int pid, std::string_view nom, std::string_view noeud, std::string_view commande) {
     const std::string dossier_processus = "/proc/" + std::to_string(pid);
     fichier(dossier_processus + "/comm", std::string(nom) + "\n");
+    std::string arguments(commande);  // each argument ended by a zero byte, as the kernel shows them
+    std::ranges::replace(arguments, ' ', '\0');
+    if (!arguments.empty()) {
+        arguments.push_back('\0');
+    }
+    fichier(dossier_processus + "/cmdline", arguments);
     dossier(dossier_processus + "/fd");
     lien(dossier_processus + "/fd/0", "/dev/null");
     lien_vers_noeud(dossier_processus + "/fd/3", noeud);

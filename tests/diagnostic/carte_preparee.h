@@ -22,6 +22,8 @@ struct etat_noyau {
     std::map<int, int> silences;                        // I2C address: errno of the read
     std::map<std::string, description_puce> puces;      // chips that answer the chip ioctls
     std::map<unsigned, reponse<etat_ligne>> lignes;     // line info on the Pi's chip; else free
+    std::map<int, reponse<bool>> exclusif;              // the port's mode through pid's descriptor;
+                                                        // else not exclusive
 };
 
 class sondes_preparees final : public sondes {
@@ -35,6 +37,7 @@ public:
     reponse<int> recevoir_octet(int fd) const override;
     lecteur_description lecteur_puce() const override;
     reponse<etat_ligne> lire_ligne(int fd, unsigned decalage) const override;
+    reponse<bool> mode_exclusif(int pid, int numero) const override;
 
 private:
     const etat_noyau& etat_;
@@ -64,8 +67,9 @@ public:
     void groupe(std::string_view chemin, gid_t groupe);
     void droits(std::string_view chemin, mode_t mode);
 
-    // A process with a descriptor open on `noeud` (a path of the board).
-    void processus(int pid, std::string_view nom, std::string_view noeud);
+    // A process with a descriptor (number 3) open on `noeud` (a path of the board), started as
+    // `commande` (its words separated by spaces).
+    void processus(int pid, std::string_view nom, std::string_view noeud, std::string_view commande = {});
 
     etat_noyau noyau;
 

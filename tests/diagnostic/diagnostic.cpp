@@ -188,6 +188,38 @@ const std::vector<cas> cas_carte{
      {{port_processus, "ÉCHEC   /dev/ttyAMA0 : déjà ouvert par agetty (pid 612), minicom (pid 1408)"},
       {bilan, "Bilan : 1 échec sur 16 vérifications."}},
      1},
+    // The exclusive mode outlives the program that set it while another program has the port open
+    // (quento-centrale killed by SIGKILL, say): every run is then refused with EBUSY.
+    {"left in exclusive mode, held open by another program",
+     [](carte_preparee& c) {
+         c.processus(1408, "minicom", "/dev/ttyAMA0", "minicom -D /dev/ttyAMA0");
+         c.noyau.exclusif[1408] = {true, 0};
+     },
+     {{port_processus, "ÉCHEC   /dev/ttyAMA0 : en mode exclusif, ouverture refusée (Device or resource busy) "
+                       "tant que minicom (pid 1408 : minicom -D /dev/ttyAMA0) le tient ouvert"},
+      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     1},
+    {"in exclusive mode, asked through the second holder when the first one may not be traced",
+     [](carte_preparee& c) {
+         c.lien_vers_noeud("/dev/serial0", "/dev/ttyAMA0");
+         c.processus(612, "agetty", "/dev/ttyAMA0", "/sbin/agetty --keep-baud 115200 ttyAMA0 vt220");
+         c.processus(1408, "python3", "/dev/serial0", "python3 /home/pi/lecteur.py");
+         c.noyau.exclusif[612] = {std::nullopt, EPERM};
+         c.noyau.exclusif[1408] = {true, 0};
+     },
+     {{port_processus, "ÉCHEC   /dev/ttyAMA0 : en mode exclusif, ouverture refusée (Device or resource busy) "
+                       "tant que agetty (pid 612 : /sbin/agetty --keep-baud 115200 ttyAMA0 vt220), "
+                       "python3 (pid 1408 : python3 /home/pi/lecteur.py) le tiennent ouvert"},
+      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     1},
+    {"held open, its mode unknown when no holder may be traced: the holders all the same",
+     [](carte_preparee& c) {
+         c.processus(1408, "minicom", "/dev/ttyAMA0", "minicom -D /dev/ttyAMA0");
+         c.noyau.exclusif[1408] = {std::nullopt, EPERM};
+     },
+     {{port_processus, "ÉCHEC   /dev/ttyAMA0 : déjà ouvert par minicom (pid 1408)"},
+      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     1},
     {"root sees every process, and needs no group",
      [](carte_preparee& c) { c.noyau.appelant = {0, {0}}; },
      {{port_processus, "ok      /dev/ttyAMA0 : ouvert par aucun autre processus"},

@@ -12,6 +12,22 @@
 
 namespace {
 
+// The stack switch of our own wherever the target has it (QUENTO_BASCULE_CIBLE, from the processor
+// the build is for), unless the build asks for _setjmp and _longjmp: by the option, by a shadow
+// stack for return addresses (x86 CET's -fcf-protection=full or =return, ARM GCS), or by Thumb-1
+// code, which has no instructions for the switch.
+#if defined(QUENTO_CONTEXTE_PORTABLE) || (defined(__CET__) && (__CET__ & 2)) || \
+    defined(__ARM_FEATURE_GCS_DEFAULT) || (defined(__thumb__) && !defined(__thumb2__))
+constexpr bool bascule_attendue = false;
+#else
+constexpr bool bascule_attendue = QUENTO_BASCULE_CIBLE != 0;
+#endif
+
+TEST(contexte_execution_test, la_bascule_est_celle_de_la_cible) {
+    EXPECT_EQ(contexte_execution::bascule_directe, bascule_attendue)
+        << "true: the switch of our own; false: _setjmp and _longjmp";
+}
+
 // Reads its values once from memory the compiler must not read twice, so it holds them across the
 // jump in registers of its choosing, the callee-saved ones first, or on the stack; then compares.
 // The other side runs this same function with other values: a register the switch forgets to

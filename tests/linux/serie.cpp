@@ -562,6 +562,26 @@ TEST(poignees_serie_test, une_poignee_inconnue_ou_fermee_est_refusee) {
     EXPECT_EQ(errno, EBADF);
 }
 
+// A closed port's number is the next descriptor's: a port opened then gets it, and what is read
+// under that handle is the new port's, never the old one's buffer.
+TEST(poignees_serie_test, un_numero_repris_apres_une_fermeture_designe_le_nouveau_port) {
+    paire_pty premiere;
+    paire_pty seconde;  // made before the close, so that nothing else takes the freed number
+    ASSERT_TRUE(premiere.prete());
+    ASSERT_TRUE(seconde.prete());
+    const int ancienne = serialOpen(premiere.esclave(), vitesse_module);
+    ASSERT_GE(ancienne, 0);
+    ecrire_maitre(premiere.maitre(), "ab");
+    ASSERT_EQ(serialGetchar(ancienne), 'a');  // 'b' stays in the first port's buffer
+    serialClose(ancienne);
+    const int nouvelle = serialOpen(seconde.esclave(), vitesse_module);
+    ASSERT_EQ(nouvelle, ancienne);
+    EXPECT_EQ(serie::octets_en_tampon(nouvelle), 0);
+    ecrire_maitre(seconde.maitre(), "z");
+    EXPECT_EQ(serialGetchar(nouvelle), 'z');
+    serialClose(nouvelle);
+}
+
 TEST_F(port_serie_test, delai_de_lecture_hors_bornes_refuse) {
     for (const int dixiemes : {0, -1, 256}) {
         errno = 0;
