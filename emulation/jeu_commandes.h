@@ -35,6 +35,7 @@ inline constexpr std::string_view connecte = "Connected";
 inline constexpr std::string_view fin_liaison = "Connection End";
 inline constexpr std::string_view mode_donnees = "MLDP";
 inline constexpr std::string_view type_adresse_publique = ",0,";  // between address and RSSI in a scan line
+inline constexpr std::string_view type_adresse_aleatoire = ",1,";
 }  // namespace texte_module
 
 // Feature bits of "sr".
@@ -42,7 +43,7 @@ namespace fonction_module {
 inline constexpr std::uint32_t central = 0x80000000;
 inline constexpr std::uint32_t annonce_auto = 0x20000000;  // advertise after reboot, when idle
 inline constexpr std::uint32_t mldp = 0x10000000;          // MLDP data mode enabled
-inline constexpr std::uint32_t controle_flux = 0x02000000;  // UART flow control: recorded only
+inline constexpr std::uint32_t controle_flux = 0x02000000;  // UART flow control: sends only while CTS is asserted
 }  // namespace fonction_module
 
 // "sb,N": the line speed for each N.

@@ -147,6 +147,12 @@ void module_emule::recu(std::string_view octets) {
 }
 
 void module_emule::emettre(std::string_view texte) {
+    if (cts_flottant_ && (actifs_.fonctions & fonction_module::controle_flux) != 0) {
+        // Flow control on, CTS never asserted: the UART holds every byte. Flow control goes off
+        // only at a reboot, which empties the UART: the bytes are as good as lost.
+        signaler(activite_module::genre::retenu, texte);
+        return;
+    }
     const instant d = duree_octet_module();
     instant t = vers_carte_.occuper(carte_.maintenant(), texte.size(), d);
     if (observateur_) {
@@ -297,7 +303,7 @@ void module_emule::connexion(std::string_view argument) {
                         hexadecimal(argument.substr(2), chiffres_adresse);
     repondre(valide);
     if (valide) {
-        radio_.connecter(*this, majuscules(argument.substr(2)));
+        radio_.connecter(*this, argument[0] == '1', majuscules(argument.substr(2)));
     }
 }
 
@@ -320,7 +326,7 @@ void module_emule::redemarrer() {
     arreter_ecoute();
     radio_.annoncer(*this, false);
     radio_.couper(*this, false);
-    carte_.horloge().planifier(carte_.maintenant() + temps_liaison::redemarrage, [this, epoque] {
+    carte_.horloge().planifier(carte_.maintenant() + duree_redemarrage_, [this, epoque] {
         if (epoque != epoque_) {
             return;  // fell asleep meanwhile
         }
@@ -337,8 +343,10 @@ void module_emule::pret() {
     annoncer_si_peripherique();
 }
 
+bool module_emule::alimente() const { return eveille_ || reveil_materiel_emule_; }
+
 void module_emule::annoncer_si_peripherique() {
-    if (disponible() && !central() && (actifs_.fonctions & fonction_module::annonce_auto) != 0 &&
+    if (alimente() && !redemarrage_ && !central() && (actifs_.fonctions & fonction_module::annonce_auto) != 0 &&
         !radio_.lie(*this)) {
         radio_.annoncer(*this, true);
     }
@@ -357,10 +365,52 @@ void module_emule::endormir() {
     suivre_etat();
 }
 
+// The manual's way: the wake line's fall prints "END" and puts the module to sleep only when the
+// hardware wake line is low too; asleep, its radio goes on (its link, its advertising). Its rise
+// wakes it, or brings it back to command mode, with "CMD".
+void module_emule::reveil_logiciel(int niveau) {
+    const int avant = std::exchange(niveau_reveil_, niveau);
+    if (niveau != 0 && avant == 0) {
+        if (!eveille_) {
+            eveille_ = true;
+            pret();
+        } else if (hors_commande_) {
+            hors_commande_ = false;
+            emettre_ligne(texte_module::mode_commande);
+        }
+    } else if (niveau == 0 && avant != 0 && eveille_) {
+        emettre_ligne(texte_module::sommeil);
+        hors_commande_ = true;
+        if (niveau_reveil_materiel_ == 0) {
+            dormir();
+        }
+    }
+}
+
+void module_emule::reveil_materiel(int niveau) {
+    niveau_reveil_materiel_ = niveau;
+    if (niveau == 0 && eveille_ && hors_commande_) {
+        dormir();  // both lines low now
+    }
+}
+
+void module_emule::dormir() {
+    eveille_ = false;
+    hors_commande_ = false;
+    redemarrage_ = false;
+    ++epoque_;
+    commande_.clear();
+    radio_.scanner(*this, false);
+    arreter_ecoute();
+    suivre_etat();
+}
+
 void module_emule::ligne(int broche, int niveau) {
     switch (broche) {
         case broche_module::reveil:
-            if (niveau != 0 && !eveille_) {
+            if (reveil_materiel_emule_) {
+                reveil_logiciel(niveau);
+            } else if (niveau != 0 && !eveille_) {
                 eveille_ = true;
                 pret();
             } else if (niveau == 0 && eveille_) {
@@ -371,31 +421,47 @@ void module_emule::ligne(int broche, int niveau) {
             ligne_donnees_ = niveau;
             radio_.ligne_donnees_changee(*this);
             break;
+        case broche_module::reveil_materiel:
+            if (reveil_materiel_emule_) {
+                reveil_materiel(niveau);
+            }
+            break;  // otherwise the wake line alone rules
         default:
-            break;  // the hardware wake line is not emulated: the wake line alone rules
+            break;
     }
     suivre_etat();
 }
 
 // --- From the radio ---
 
+// How the views name the other end: its address, or what kind of neighbour it is.
+std::string module_emule::nom_pair(const abonne_radio& pair) {
+    if (pair.genre().empty()) {
+        return pair.adresse();
+    }
+    return "voisin " + pair.adresse() + " (" + std::string(pair.genre()) + ")";
+}
+
 void module_emule::pair_entendu(const abonne_radio& pair) {
-    signaler(activite_module::genre::entendu, pair.adresse());
+    signaler(activite_module::genre::entendu, nom_pair(pair));
     std::string ligne = pair.adresse();
-    ligne += texte_module::type_adresse_publique;
+    ligne += pair.adresse_aleatoire() ? texte_module::type_adresse_aleatoire : texte_module::type_adresse_publique;
     ligne += rssi(pair.signal());
     emettre_ligne(ligne);
 }
 
 void module_emule::lie(const abonne_radio& pair) {
-    signaler(activite_module::genre::radio, "liaison avec " + pair.adresse());
-    emettre_ligne(texte_module::connecte);
+    signaler(activite_module::genre::radio,
+             (pair.genre().empty() ? "liaison avec " : "liaison avec le ") + nom_pair(pair));
+    if (eveille_) {
+        emettre_ligne(texte_module::connecte);  // asleep it links all the same, and says nothing
+    }
     suivre_etat();
 }
 
 void module_emule::delie(bool annoncer_fin) {
     signaler(activite_module::genre::radio, "fin de liaison");
-    if (annoncer_fin) {
+    if (annoncer_fin && eveille_) {
         emettre_ligne(texte_module::fin_liaison);
     }
     annoncer_si_peripherique();
@@ -408,11 +474,11 @@ void module_emule::canal_ouvert() {
     commande_.clear();
     // With its own line high the module was asked for the channel: the peer's data follows its
     // status at once. The other end announces the channel on a line of its own.
-    if (ligne_donnees_haute()) {
+    if (eveille_ && ligne_donnees_haute()) {
         emettre(texte_module::mode_donnees);
-    } else {
+    } else if (eveille_) {
         emettre_ligne(texte_module::mode_donnees);
-    }
+    }  // asleep, nothing goes on its UART
     suivre_etat();
 }
 

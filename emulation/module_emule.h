@@ -2,7 +2,9 @@
 // GPIO lines, talking to the other modules through an emulated radio.
 //
 // - Asleep while the wake line is low: what arrives on the UART is lost. Waking prints "CMD",
-//   falling asleep prints "END" (and drops the link).
+//   falling asleep prints "END" (and drops the link). With the hardware wake line emulated, as
+//   the module's manual has it: the wake line low prints "END", and the module sleeps only while
+//   the hardware wake line is low too; asleep it keeps its link and goes on advertising.
 // - Commands end with "\r" ("\n" is ignored) and are answered "AOK" or "ERR". Settings ("sb",
 //   "sf", "ss", "sr") take effect at the next reboot ("r,1": "Reboot" at once, "CMD" a second
 //   later; what arrives meanwhile is lost).
@@ -12,7 +14,9 @@
 // - While linked, either end's data-mode line high opens the MLDP data channel: the module whose
 //   own line is high prints "MLDP" and its peer's data follows at once; the other prints
 //   "MLDP\r\n". In data mode the bytes go over the radio untouched and nothing is a command.
-// - Bytes on the UART take their time at the module's line speed, both ways.
+// - Bytes on the UART take their time at the module's line speed, both ways. With UART flow
+//   control on (feature 0x02000000) the module sends only while its CTS input is asserted: with
+//   that input left floating it sends nothing from its first reboot on.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,7 @@
 #include "emulation/jeu_commandes.h"
 #include "emulation/ligne_serie.h"
 #include "emulation/radio_emulee.h"
+#include "emulation/temps_liaison.h"
 
 // What the module is doing, as a logic analyzer's user would name it.
 enum class etat_module {
@@ -47,7 +52,8 @@ struct activite_module {
         recu_radio,   // bytes its peer relayed, arriving over the air
         etat,         // its state changed
         ecoute,       // a scan began (`texte` "debut") or ended ("fin")
-        entendu,      // a scan heard a peer advertise: `texte` its address
+        entendu,      // a scan heard a peer advertise: `texte` its address ("voisin ..." for a neighbour)
+        retenu,       // bytes it would print, held back by its CTS input (flow control on)
     };
     genre quoi = genre::emet;
     std::string_view texte{};  // the raw bytes, or the words of `radio`
@@ -71,12 +77,23 @@ public:
     void ligne(int broche, int niveau) override;
     void observer(observateur o) { observateur_ = std::move(o); }
 
+    // What the emulation leaves out unless asked, set before the run:
+    // the hardware wake line (GPIO 3) counts, as the module's manual has it,
+    void emuler_reveil_materiel() { reveil_materiel_emule_ = true; }
+    // its CTS input floats: with flow control on, nothing it prints reaches the board,
+    void laisser_cts_flottant() { cts_flottant_ = true; }
+    // a reboot takes this long ("Reboot" ... "CMD"; temps_liaison::redemarrage unless set).
+    void regler_redemarrage(instant duree) { duree_redemarrage_ = duree; }
+
     const std::string& adresse() const override { return adresse_; }
     int signal() const override { return signal_; }
     bool disponible() const override { return eveille_ && !redemarrage_; }
     bool central() const;
     bool mldp() const override;
     bool ligne_donnees_haute() const override { return ligne_donnees_ != 0; }
+    bool adresse_aleatoire() const override { return false; }  // a module has its public address
+    bool accepte_liaison() const override { return true; }
+    std::string_view genre() const override { return {}; }
     etat_module etat() const;
 
     // --- From the radio ---
@@ -118,6 +135,11 @@ private:
     void redemarrer();
     void pret();
     void endormir();
+    void reveil_logiciel(int niveau);   // the wake line, with the hardware wake line emulated
+    void reveil_materiel(int niveau);
+    void dormir();                      // the manual's deep sleep: deaf and silent, its radio on
+    static std::string nom_pair(const abonne_radio& pair);
+    bool alimente() const;  // awake, or asleep with its radio going on (hardware wake line emulated)
     void annoncer_si_peripherique();
     void signaler(activite_module::genre quoi, std::string_view texte) const;
     void suivre_etat();
@@ -148,5 +170,11 @@ private:
     std::deque<texte_en_route> en_route_vers_carte_;  // texts the module is sending
     etat_module etat_signale_ = etat_module::endormi;
     bool ecoute_ = false;  // scanning, as far as the views are told
+    bool reveil_materiel_emule_ = false;
+    int niveau_reveil_ = 0;            // the wake line (WAKE_SW)
+    int niveau_reveil_materiel_ = 0;   // the hardware wake line (WAKE_HW), pulled down in the module
+    bool hors_commande_ = false;       // "END" printed, yet awake: the hardware wake line is high
+    bool cts_flottant_ = false;
+    instant duree_redemarrage_ = temps_liaison::redemarrage;
     observateur observateur_;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "emulation/jeu_commandes.h"
+#include "emulation/voisins.h"
 
 namespace {
 
@@ -27,6 +28,18 @@ constexpr std::array<unite_duree, 5> unites{{
 constexpr int signal_min = -255;  // the scan line has two hexadecimal digits for it
 constexpr int signal_max = 0;
 constexpr long long graine_max = 4294967295;  // the engine's seed is 32 bits
+// Bounds of the timings a user may change: long enough for any fault worth showing, short
+// enough that no sum of them overflows the virtual clock.
+constexpr instant etablissement_max = secondes(60);
+constexpr instant latence_max = secondes(60);
+constexpr instant redemarrage_max = secondes(600);
+
+// A duration in [min, max] into `champ`.
+bool duree_bornee(instant& champ, const std::string& v, instant min, instant max) {
+    const auto d = lire_duree(v);
+    champ = d.value_or(0);
+    return d && *d >= min && *d <= max;
+}
 
 
 
@@ -53,7 +66,7 @@ struct option_pair {
     bool (*appliquer)(scenario& s, const std::string& valeur);
 };
 
-constexpr std::array<option_pair, 9> options_pair{{
+constexpr std::array<option_pair, 16> options_pair{{
     {"--adresse", "HEX12", rubrique_option::pair, "l'adresse du pair, 12 chiffres hexadécimaux (001EC0A1B2C3)",
      [](scenario& s, const std::string& v) {
          s.adresse_pair = v;
@@ -116,6 +129,56 @@ constexpr std::array<option_pair, 9> options_pair{{
          s.graine = static_cast<std::uint32_t>(n.value_or(0));
          return n && *n >= 0 && *n <= graine_max;
      }},
+    {"--intervalle-annonce", "DURÉE", rubrique_option::radio,
+     "le pair ne s'entend qu'à ses annonces, une tous les\n"
+     "DURÉE (20ms à 10.24s ; 100ms est celui du module), chacune\n"
+     "retardée de 0 à 10 ms au hasard sous --graine : le scan de\n"
+     "100 ms de la centrale peut tomber entre deux ; --decouverte\n"
+     "ne sert plus",
+     [](scenario& s, const std::string& v) {
+         instant d = 0;
+         const bool valide =
+             duree_bornee(d, v, temps_liaison::intervalle_annonce_min, temps_liaison::intervalle_annonce_max);
+         s.intervalle_annonce = d;
+         return valide;
+     }},
+    {"--voisins", "N", rubrique_option::radio,
+     "N autres appareils à portée, de 0 à 100 (0) : téléviseur,\n"
+     "téléphone, balise, montre, ampoule, enceinte, à tour de\n"
+     "rôle ; certains s'entendent avant le pair, aucun n'ouvre MLDP",
+     [](scenario& s, const std::string& v) {
+         const auto n = lire_entier(v);
+         s.voisins = static_cast<unsigned>(n.value_or(0));
+         return n && *n >= 0 && *n <= voisins_max;
+     }},
+    {"--etablissement", "DURÉE", rubrique_option::radio,
+     "de \"E,0,...\" à la liaison, jusqu'à 60s (40ms)",
+     [](scenario& s, const std::string& v) { return duree_bornee(s.etablissement, v, 0, etablissement_max); }},
+    {"--latence", "DURÉE", rubrique_option::radio,
+     "en mode données, d'un module à l'autre, jusqu'à 60s (10ms)",
+     [](scenario& s, const std::string& v) { return duree_bornee(s.latence, v, 0, latence_max); }},
+    {"--cts-flottant", "", rubrique_option::modules,
+     "l'entrée CTS du module central flotte : une fois son\n"
+     "contrôle de flux en marche (dès son premier redémarrage), il\n"
+     "n'envoie plus rien ; chaque tentative finit en \"Problèmes de\n"
+     "connexion\"",
+     [](scenario& s, const std::string&) {
+         s.cts_flottant = true;
+         return true;
+     }},
+    {"--reveil-materiel", "", rubrique_option::modules,
+     "la ligne de réveil matériel (GPIO 3) compte, comme le dit le\n"
+     "manuel du module : la ligne de réveil basse affiche \"END\",\n"
+     "le module ne dort que si l'autre est basse aussi, et endormi\n"
+     "il garde sa liaison et continue de s'annoncer",
+     [](scenario& s, const std::string&) {
+         s.reveil_materiel = true;
+         return true;
+     }},
+    {"--redemarrage", "DURÉE", rubrique_option::modules,
+     "un redémarrage du module, de \"Reboot\" à \"CMD\", jusqu'à\n"
+     "10min (1s) ; ce qui arrive pendant est perdu",
+     [](scenario& s, const std::string& v) { return duree_bornee(s.redemarrage, v, 0, redemarrage_max); }},
 }};
 
 constexpr std::size_t colonne_aide = 24;  // where the text of an option's --help line starts
@@ -191,7 +254,11 @@ std::string aide_options_pair(rubrique_option rubrique) {
         // Padded by characters, not bytes: "DURÉE" is five columns wide.
         const auto largeur = static_cast<std::size_t>(std::count_if(
             tete.begin(), tete.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-        tete.append(largeur < colonne_aide ? colonne_aide - largeur : 1, ' ');
+        if (largeur >= colonne_aide) {
+            texte += tete + '\n';  // too long for its text beside it: the text goes beneath
+            tete.clear();
+        }
+        tete.append(largeur < colonne_aide ? colonne_aide - largeur : colonne_aide, ' ');
         std::string_view reste = o.aide;
         for (bool premiere = true; !reste.empty(); premiere = false) {
             const std::size_t fin = std::min(reste.find('\n'), reste.size());

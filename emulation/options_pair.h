@@ -19,7 +19,7 @@ lecture_option lire_option_pair(const std::vector<std::string>& arguments, std::
                                 std::string& erreur);
 
 // Their lines in --help, under one heading or the other.
-enum class rubrique_option { pair, echange, radio };
+enum class rubrique_option { pair, echange, radio, modules };
 std::string aide_options_pair(rubrique_option rubrique);
 
 // "90", "90s", "1.5min", "250ms", "2h", "30j": a virtual duration; nothing when it is not one.

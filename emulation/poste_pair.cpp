@@ -1,6 +1,7 @@
 #include "emulation/poste_pair.h"
 
 #include "emulation/capteur_emule.h"
+#include "emulation/reglages_air.h"
 #include "node/devices/adresses_i2c.h"
 
 namespace {
@@ -20,6 +21,7 @@ poste_pair::poste_pair(ordonnanceur& ordo, radio_emulee& radio, const scenario& 
     carte_.brancher_i2c(adresse_i2c::horloge, horloge_);
     carte_.brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(s.temperature_pair));
     carte_.conserver_journal(s.conserver);
+    regler_module(module_, s, role_module::peripherique);
 }
 
 int poste_pair::executer(console_carte& console) {

@@ -5,29 +5,9 @@
 #include <utility>
 
 #include "emulation/temps_liaison.h"
+#include "emulation/tirage.h"
 
 namespace {
-
-// A whole number in [0, n], every one as likely. By hand: the standard distributions may draw
-// differently from one library to the next, the engine's own output may not.
-std::uint64_t tirage(std::mt19937& moteur, std::uint64_t n) {
-    const auto mot = [&] {
-        const std::uint64_t haut = static_cast<std::uint32_t>(moteur());
-        const std::uint64_t bas = static_cast<std::uint32_t>(moteur());
-        return haut << 32 | bas;
-    };
-    if (n == UINT64_MAX) {
-        return mot();
-    }
-    const std::uint64_t etendue = n + 1;
-    const std::uint64_t rebut = (0 - etendue) % etendue;  // 2^64 mod etendue: the uneven tail
-    for (;;) {
-        const std::uint64_t x = mot();
-        if (x >= rebut) {
-            return x % etendue;
-        }
-    }
-}
 
 // `pourcent` percent of `d`, the longest instant when that is longer: a discovery of 285 000
 // years drawn at 150 % would otherwise go round to the past.
@@ -47,7 +27,10 @@ instant plus_tard(instant maintenant, instant d) {
 
 }  // namespace
 
-void radio_emulee::agiter(std::uint32_t graine) { alea_.emplace(graine); }
+void radio_emulee::agiter(std::uint32_t graine) {
+    alea_.emplace(graine);
+    graine_ = graine;
+}
 
 instant radio_emulee::delai(instant nominal) {
     if (!alea_ || nominal <= 0) {
@@ -58,9 +41,13 @@ instant radio_emulee::delai(instant nominal) {
     return plus_court + static_cast<instant>(tirage(*alea_, static_cast<std::uint64_t>(plus_long - plus_court)));
 }
 
-void radio_emulee::ajouter(abonne_radio& module) { station nouvelle;
+void radio_emulee::ajouter(abonne_radio& module, allure_radio allure) {
+    station nouvelle;
     nouvelle.module = &module;
-    stations_.push_back(std::move(nouvelle)); }
+    nouvelle.allure = allure;
+    nouvelle.numero = static_cast<std::uint32_t>(stations_.size());
+    stations_.push_back(std::move(nouvelle));
+}
 
 radio_emulee::station& radio_emulee::de(const abonne_radio& module) {
     return *std::find_if(stations_.begin(), stations_.end(),
@@ -75,8 +62,14 @@ const radio_emulee::station& radio_emulee::de(const abonne_radio& module) const 
 bool radio_emulee::annonce(const abonne_radio& module) const { return de(module).annonce; }
 bool radio_emulee::lie(const abonne_radio& module) const { return de(module).pair != nullptr; }
 
+instant radio_emulee::prochaine_annonce(station& annonceur) {
+    return annonceur.calendrier
+               ? annonceur.calendrier->prochaine(temps_.maintenant())
+               : plus_tard(temps_.maintenant(), delai(annonceur.allure.decouverte.value_or(decouverte_)));
+}
+
 void radio_emulee::entendre_plus_tard(station& scanner, station& annonceur) {
-    temps_.planifier(plus_tard(temps_.maintenant(), delai(decouverte_)),
+    temps_.planifier(prochaine_annonce(annonceur),
                      [s = &scanner, a = &annonceur, numero = scanner.numero_scan] {
                          if (!s->scan || s->numero_scan != numero || !a->annonce ||
                              std::find(s->entendus.begin(), s->entendus.end(), a) != s->entendus.end()) {
@@ -95,6 +88,15 @@ void radio_emulee::annoncer(abonne_radio& module, bool oui) {
     a.annonce = oui;
     if (!oui) {
         return;
+    }
+    if (intervalle_annonce_) {
+        if (!a.calendrier) {
+            // Each advertiser draws from its own engine, numbered by its place on the radio.
+            a.calendrier.emplace(a.allure.intervalle.value_or(*intervalle_annonce_), graine_, a.numero);
+        }
+        // Under a seed the first event falls anywhere in the first step: the boards of a house
+        // are not in step with each other, nor the neighbours with them.
+        a.calendrier->reprendre(temps_.maintenant(), a.allure.decalage);
     }
     for (auto& s : stations_) {
         if (&s != &a && s.scan) {
@@ -118,15 +120,21 @@ void radio_emulee::scanner(abonne_radio& module, bool oui) {
     }
 }
 
-void radio_emulee::connecter(abonne_radio& central, std::string_view adresse) {
+void radio_emulee::connecter(abonne_radio& central, bool aleatoire, std::string_view adresse) {
     station& c = de(central);
     const auto cible = std::find_if(stations_.begin(), stations_.end(), [&](const station& s) {
-        return &s != &c && s.annonce && s.module->adresse() == adresse;
+        return &s != &c && s.annonce && s.module->accepte_liaison() && s.module->adresse() == adresse &&
+               s.module->adresse_aleatoire() == aleatoire;
     });
     if (cible == stations_.end()) {
         return;
     }
-    temps_.planifier(plus_tard(temps_.maintenant(), delai(temps_liaison::etablissement)), [this, &c, p = &*cible] {
+    instant quand = plus_tard(temps_.maintenant(), delai(etablissement_));
+    if (cible->calendrier) {
+        // The connect request answers one of the peer's advertising events.
+        quand = std::max(quand, cible->calendrier->prochaine(temps_.maintenant()));
+    }
+    temps_.planifier(quand, [this, &c, p = &*cible] {
         if (c.pair != nullptr || p->pair != nullptr || !p->annonce || !c.module->disponible()) {
             return;
         }
@@ -185,8 +193,7 @@ void radio_emulee::transmettre(abonne_radio& de_module, std::string octets) {
     if (!a.canal || a.pair == nullptr) {
         return;
     }
-    a.derniere_arrivee =
-        std::max(a.derniere_arrivee, plus_tard(temps_.maintenant(), delai(temps_liaison::latence_radio)));
+    a.derniere_arrivee = std::max(a.derniere_arrivee, plus_tard(temps_.maintenant(), delai(latence_)));
     temps_.planifier(a.derniere_arrivee,
                      [p = a.pair, numero = a.numero_liaison, octets = std::move(octets)] {
                          if (p->pair != nullptr && p->numero_liaison == numero) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/simulee/ordonnanceur.h"
+#include "emulation/calendrier_annonces.h"
 #include "emulation/temps_liaison.h"
 
 // What the radio knows of a module on the air, and what it tells it. The radio owns this
@@ -22,6 +23,11 @@ public:
     virtual bool disponible() const = 0;  // awake and not rebooting: it can take a link
     virtual bool mldp() const = 0;  // in its MLDP data mode
     virtual bool ligne_donnees_haute() const = 0;
+    virtual bool adresse_aleatoire() const = 0;  // a random address: its scan line says ",1,"
+    virtual bool accepte_liaison() const = 0;    // connectable when it advertises
+    // What it is, for a device that is not a module of the installation ("téléviseur"); empty
+    // for a module.
+    virtual std::string_view genre() const = 0;
 
     virtual void pair_entendu(const abonne_radio& pair) = 0;
     virtual void lie(const abonne_radio& pair) = 0;
@@ -32,6 +38,13 @@ public:
 
 protected:
     ~abonne_radio() = default;
+};
+
+// How one station goes on the air where it differs from the radio's own settings.
+struct allure_radio {
+    std::optional<instant> decouverte;  // a scan hears it this long after starting
+    std::optional<instant> intervalle;  // heard at its advertising events: its own interval
+    instant decalage = 0;               // then its first event after the run starts, without a seed
 };
 
 class radio_emulee {
@@ -45,8 +58,16 @@ public:
     // From now on every radio delay (discovery, link set-up, data latency) is drawn at random
     // around its nominal value, the same way for the same seed on every machine.
     void agiter(std::uint32_t graine);
+    // From now on a scanner hears an advertiser only at its advertising events, one every
+    // `intervalle` (or the station's own), each delayed by a random 0 to 10 ms under a seed; the
+    // discovery time is not used then, and a link waits for the peer's next event.
+    void rythmer_annonces(instant intervalle) { intervalle_annonce_ = intervalle; }
+    // "E,0,..." until the link is up (temps_liaison::etablissement unless set), and the data
+    // mode's latency (temps_liaison::latence_radio unless set).
+    void regler_etablissement(instant duree) { etablissement_ = duree; }
+    void regler_latence(instant duree) { latence_ = duree; }
 
-    void ajouter(abonne_radio& module);
+    void ajouter(abonne_radio& module, allure_radio allure = {});
 
     // Advertising and scanning. A scanner hears each advertising peer once per scan, a moment
     // after the scan starts or after the peer starts advertising.
@@ -54,8 +75,9 @@ public:
     void scanner(abonne_radio& module, bool oui);
     bool annonce(const abonne_radio& module) const;
 
-    // A link to the advertising peer with that address, a moment later; nothing if there is none.
-    void connecter(abonne_radio& central, std::string_view adresse);
+    // A link to the connectable advertiser with that address and address type, a moment later;
+    // nothing if there is none.
+    void connecter(abonne_radio& central, bool aleatoire, std::string_view adresse);
     bool lie(const abonne_radio& module) const;
     // Ends the module's link, if any. The peer prints "Connection End"; the module itself too
     // when `annoncer_fin` (a "k"; a module that reboots or sleeps says so its own way).
@@ -77,6 +99,9 @@ private:
         std::uint64_t numero_liaison = 0;
         bool canal = false;
         instant derniere_arrivee = 0;  // data sent to the peer arrives in order, whatever the jitter
+        allure_radio allure;
+        std::uint32_t numero = 0;  // its place on the radio
+        std::optional<calendrier_annonces> calendrier;  // with advertising events
     };
 
     station& de(const abonne_radio& module);
@@ -84,10 +109,16 @@ private:
     void entendre_plus_tard(station& scanner, station& annonceur);
     void mettre_a_jour_canal(station& a);
     instant delai(instant nominal);
+    // When a scanner starting now hears `annonceur`, or a link to it can be made.
+    instant prochaine_annonce(station& annonceur);
 
     ordonnanceur& temps_;
     std::deque<station> stations_;  // in the order they were added: ties go in that order
     std::uint64_t liaisons_ = 0;
     instant decouverte_ = temps_liaison::decouverte;
+    instant etablissement_ = temps_liaison::etablissement;
+    instant latence_ = temps_liaison::latence_radio;
+    std::optional<instant> intervalle_annonce_;
+    std::optional<std::uint32_t> graine_;
     std::optional<std::mt19937> alea_;
 };

@@ -44,6 +44,19 @@ struct scenario {
     // for random jitter on that and on the radio's latencies (none without one) ---
     instant decouverte = temps_liaison::decouverte;
     std::optional<std::uint32_t> graine;
+    // Advertisers heard only at their advertising events, the peer every this long (nothing: a
+    // scan hears it `decouverte` after it starts).
+    std::optional<instant> intervalle_annonce;
+    instant etablissement = temps_liaison::etablissement;  // "E,0,..." until the link is up
+    instant latence = temps_liaison::latence_radio;        // data mode, one module to the other
+
+    // --- The neighbours: other devices in range that advertise (phones, a TV, beacons...) ---
+    unsigned voisins = 0;
+
+    // --- The modules ---
+    bool cts_flottant = false;     // the central's module's CTS input floats: silent once its flow control is on
+    bool reveil_materiel = false;  // the hardware wake line counts: the module sleeps only when both lines are low
+    instant redemarrage = temps_liaison::redemarrage;  // "Reboot" ... "CMD"
 
     // Journals and consoles kept in memory (off for long runs: the trace still sees everything).
     bool conserver = true;

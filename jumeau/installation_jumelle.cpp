@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/simulee/journal.h"
+#include "emulation/reglages_air.h"
 #include "emulation/module_central.h"
 #include "node/link/broches_module.h"
 #include "node/ouverture_poste.h"
@@ -35,18 +36,19 @@ void signaler(int evenement) {
 
 installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne, descripteur arret)
     : scenario_(s), ligne_(ligne), arret_(std::move(arret)) {
-    radio_.regler_decouverte(s.decouverte);
-    if (s.graine) {
-        radio_.agiter(*s.graine);
-    }
+    regler_radio(radio_, s);
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
     carte_centrale_->conserver_journal(false);  // the line's own reads: nothing to keep or show
     module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, adresse_module_central,
                                                      signal_module_central);
+    regler_module(*module_central_, s, role_module::central);
     if (s.pair_present) {
         pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
         pair_->carte().conserver_journal(false);  // a run may last: the trace sees it all
         console_peripherique_.conserver(false);
+    }
+    if (s.voisins > 0) {
+        voisins_ = std::make_unique<voisinage>(radio_, s.voisins);
     }
 }
 

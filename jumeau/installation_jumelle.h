@@ -26,6 +26,7 @@
 #include "emulation/poste_pair.h"
 #include "emulation/radio_emulee.h"
 #include "emulation/scenario.h"
+#include "emulation/voisins.h"
 #include "jumeau/envoi_ligne.h"
 #include "jumeau/extremite.h"
 #include "jumeau/ordonnanceur_temps_reel.h"
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<module_emule> module_central_;
 
     std::unique_ptr<poste_pair> pair_;
+    std::unique_ptr<voisinage> voisins_;  // other devices in range, when the scenario has some
 
     void suivre_postes(source_evenements& source);  // what the views follow, once the first is there
 

@@ -81,6 +81,9 @@ L'échange :
 La radio :
 )" + aide_options_pair(rubrique_option::radio) +
            R"(
+Les modules :
+)" + aide_options_pair(rubrique_option::modules) +
+           R"(
 Sorties :
   --trace FICHIER       écrit dans FICHIER la chronologie des deux cartes, en secondes
                         d'horloge depuis la connexion de la ligne : ce que la carte

@@ -4,6 +4,7 @@
 
 #include "board/simulee/console_routee.h"
 #include "central/boucle_tentatives.h"
+#include "emulation/reglages_air.h"
 #include "node/devices/adresses_i2c.h"
 #include "simulation/synchronisation_centrale.h"
 
@@ -24,16 +25,14 @@ int bilan_installation::statut_processus() const {
 }
 
 installation::installation(const scenario& s) : scenario_(s) {
-    radio_.regler_decouverte(s.decouverte);
-    if (s.graine) {
-        radio_.agiter(*s.graine);
-    }
+    regler_radio(radio_, s);
     carte_centrale_ = std::make_unique<carte_simulee>(ordo_, nom_central);
     horloge_centrale_ = std::make_shared<horloge_en_marche>(ordo_);
     carte_centrale_->brancher_i2c(adresse_i2c::horloge, horloge_centrale_);
     carte_centrale_->brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(temperature_centrale));
     if (s.module_central) {
         module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, adresse_centrale, signal_central);
+        regler_module(*module_central_, s, role_module::central);
     }
     switch (s.panne) {
         case panne_centrale::aucune: break;
@@ -48,6 +47,9 @@ installation::installation(const scenario& s) : scenario_(s) {
     if (s.pair_present) {
         pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
         console_peripherique_.conserver(s.conserver);
+    }
+    if (s.voisins > 0) {
+        voisins_ = std::make_unique<voisinage>(radio_, s.voisins);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "emulation/poste_pair.h"
 #include "emulation/radio_emulee.h"
 #include "emulation/scenario.h"
+#include "emulation/voisins.h"
 #include "vues/source_evenements.h"
 #include "vues/vues_installation.h"
 
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<module_emule> module_central_;
 
     std::unique_ptr<poste_pair> pair_;
+    std::unique_ptr<voisinage> voisins_;  // other devices in range, when the scenario has some
 
     vues_installation vues_{ordo_, [this](source_evenements& source) { suivre_postes(source); }};
     bilan_installation bilan_;

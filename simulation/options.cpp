@@ -161,6 +161,8 @@ L'échange :
 )" + aide_options_pair(rubrique_option::echange) + R"(
 La radio :
 )" + aide_options_pair(rubrique_option::radio) + R"(
+Les modules :
+)" + aide_options_pair(rubrique_option::modules) + R"(
 Bornes (la course s'arrête à la première atteinte) :
   --tentatives N        au plus N tentatives du programme central
   --duree DURÉE         au plus ce temps virtuel (1h)

@@ -102,7 +102,8 @@ colonne colonne_de(const element& e) {
         case forme::commande:
         case forme::statut:
         case forme::broches:
-        case forme::perdu: return e.centrale ? colonne::entre_c : colonne::entre_p;
+        case forme::perdu:
+        case forme::retenu: return e.centrale ? colonne::entre_c : colonne::entre_p;
         case forme::radio:
         case forme::note_radio:
         case forme::ecoute:
@@ -272,6 +273,9 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 case activite_module::genre::perdu:
                     ajouter({.genre = forme::perdu, .centrale = c, .quand = e.quand, .texte = litteral(m.texte)});
                     break;
+                case activite_module::genre::retenu:
+                    ajouter({.genre = forme::retenu, .centrale = c, .quand = e.quand, .texte = litteral(m.texte)});
+                    break;
                 case activite_module::genre::relaie:
                     en_vol_[c].emplace_back(e.quand, litteral(m.texte));
                     break;
@@ -286,7 +290,9 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 }
                 case activite_module::genre::radio: {
                     const std::string_view mots = m.texte;
-                    const std::string texte = mots.starts_with("liaison") ? "liaison établie"
+                    const std::string texte = mots.starts_with("liaison avec le voisin")
+                                                  ? "liaison avec un voisin " + std::string(mots.substr(std::min(mots.find('('), mots.size())))
+                                              : mots.starts_with("liaison") ? "liaison établie"
                                               : mots == "canal MLDP ouvert" ? "canal MLDP ouvert"
                                               : mots == "canal MLDP ferme"  ? "canal MLDP fermé"
                                                                             : "fin de liaison";
@@ -315,7 +321,8 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                 case activite_module::genre::entendu: {
                     const instant depuis = ecoutes_[c] > 0 ? elements_[ecoutes_[c] - 1].quand : e.quand;
                     ajouter({.genre = forme::entendu, .centrale = c, .quand = e.quand, .fin = depuis,
-                             .texte = "annonce de " + std::string(m.texte)});
+                             .texte = (m.texte.starts_with("voisin") ? "annonce du " : "annonce de ") +
+                                      std::string(m.texte)});
                     break;
                 }
             }
@@ -535,6 +542,10 @@ void chronogramme_svg::terminer(instant fin) {
                   << (e.centrale ? "end" : "start") << "\" font-family=\"monospace\" fill=\"#c0392b\">✗ perdu : "
                   << echappe(coupe(e.texte, octets_max - 8)) << "</text>\n";
                 break;
+            case forme::retenu:
+                // A status that never left the module: dashed, in red, the way statuses go.
+                fleche(x_module, x_carte, "#888888", "✗ " + e.texte + " (CTS)", "#c0392b", true);
+                break;
             case forme::radio: {
                 const std::string duree = " (" + duree_lisible(e.fin - e.quand) + ")";  // within the label's width
                 const int x1 = x_module;
@@ -559,14 +570,25 @@ void chronogramme_svg::terminer(instant fin) {
                 break;
             }
             case forme::entendu: {
-                const int x1 = e.centrale ? g::module_peripherique : g::module_central;
+                // A neighbour is no board of the picture: its advertising comes out of the air.
+                const bool voisin = e.texte.starts_with("annonce du voisin");
+                const int x1 = voisin ? (g::module_central + g::module_peripherique) / 2
+                               : e.centrale ? g::module_peripherique
+                                            : g::module_central;
                 const std::string apres = duree_lisible(e.quand - e.fin);
                 o << "<g><title>" << echappe(heure(e.quand) + "  " + e.texte + ", " + apres + " après le début du scan")
                   << "</title><line x1=\"" << x1 << "\" y1=\""
                   << yr << "\" x2=\"" << x_module << "\" y2=\"" << yr
-                  << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\""
-                  << (x1 + x_module) / 2 << "\" y=\"" << yr + 11 << "\" text-anchor=\"middle\" fill=\"#8e44ad\">"
-                  << "annonce entendue, +" << apres << "</text></g>\n";
+                  << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\"";
+                if (voisin) {
+                    // Short, and clear of the statuses on the board's side of the module.
+                    o << x_module + (e.centrale ? 16 : -16) << "\" y=\"" << yr + 11 << "\" text-anchor=\""
+                      << (e.centrale ? "start" : "end") << "\" fill=\"#8e44ad\">d'un voisin, +";
+                } else {
+                    o << (x1 + x_module) / 2 << "\" y=\"" << yr + 11
+                      << "\" text-anchor=\"middle\" fill=\"#8e44ad\">annonce entendue, +";
+                }
+                o << apres << "</text></g>\n";
                 break;
             }
             case forme::note_radio:

@@ -51,6 +51,7 @@ public:
         statut,        // bytes from a module to its board
         broches,       // lines driven, board to module
         perdu,         // bytes a module lost
+        retenu,        // bytes a module held back, its CTS not asserted
         radio,         // data over the air, module to module: `fin` is its arrival
         note_radio,    // the link made, the channel opened...
         ecoute,        // a module scanning, from `quand` to `fin`

@@ -14,6 +14,7 @@ std::string_view genre_module(activite_module::genre quoi) {
         case activite_module::genre::emet: return "module emet";
         case activite_module::genre::relaie: return "module relaie";
         case activite_module::genre::perdu: return "module perdu";
+        case activite_module::genre::retenu: return "module retenu";
         case activite_module::genre::radio: return "module radio";
         case activite_module::genre::recu_radio:
         case activite_module::genre::etat:

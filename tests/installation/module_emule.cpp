@@ -9,11 +9,13 @@
 #include "board/simulee/carte_simulee.h"
 #include "board/simulee/ordonnanceur_simple.h"
 #include "emulation/radio_emulee.h"
+#include "emulation/voisins.h"
 
 namespace {
 
 constexpr int reveil = 0;
 constexpr int mode_donnees = 2;
+constexpr int reveil_materiel = 3;
 constexpr instant octet = 87;  // at 115200 baud
 
 // One board with its emulated module, its port open; the test plays the board's program.
@@ -229,6 +231,186 @@ TEST_F(module_emule_test, chaque_octet_arrive_a_son_instant_qu_on_lise_ou_qu_on_
     }
     EXPECT_EQ(une_par_une.front().octet, 'E');
     EXPECT_EQ(une_par_une.back().quand - une_par_une.front().quand, 14 * octet);  // back to back
+}
+
+// Both modules set up and linked as the installation's programs leave them.
+struct liaison_etablie {
+    explicit liaison_etablie(ordonnanceur_simple& ordo, radio_emulee& radio, bool manuel)
+        : central(ordo, radio, "centrale", "001EC0D4E5F6", -60), pair(ordo, radio, "peripherique", "001EC0A1B2C3", -79) {
+        if (manuel) {
+            central.module.emuler_reveil_materiel();
+            pair.module.emuler_reveil_materiel();
+        }
+        // The peripheral's program drives both wake lines high at start.
+        pair.carte.pin_mode(reveil_materiel, 1);
+        pair.carte.digital_write(reveil_materiel, 1);
+        central.mettre_en_role("92000000");
+        pair.mettre_en_role("32000000");
+        central.envoyer("f\r");
+        central.envoyer("x\r");
+        central.envoyer("E,0,001EC0A1B2C3\r");
+        central.lu_dans(millisecondes(300));
+        pair.lu_dans(0);
+    }
+    poste central;
+    poste pair;
+};
+
+// The peripheral's stop sequence: a low pulse on the wake line, then "k". Its hardware wake line
+// stays high throughout, as the peripheral's program drives it.
+TEST_F(module_emule_test, la_sequence_d_arret_du_pair_avec_le_reveil_materiel_haut) {
+    const struct {
+        const char* nom;
+        bool manuel;
+        const char* central_apres_impulsion;  // what the central's module prints meanwhile
+        bool lie_apres_impulsion;
+        const char* pair_apres_k;
+        const char* central_apres_k;
+    } cas[] = {
+        // The emulation's plain wake line: the pulse puts the module to sleep, which ends the link;
+        // the "k" then finds none.
+        {"ligne_de_reveil_seule", false, "Connection End\r\n", false, "ERR\r\n", ""},
+        // The manual's: the module does not sleep while its hardware wake line is high, so the
+        // link outlives the pulse and the "k" ends it, at both ends.
+        {"selon_le_manuel", true, "", true, "AOK\r\nConnection End\r\n", "Connection End\r\n"},
+    };
+    for (const auto& c : cas) {
+        ordonnanceur_simple ordo_cas;
+        radio_emulee radio_cas{ordo_cas};
+        liaison_etablie l(ordo_cas, radio_cas, c.manuel);
+        ASSERT_TRUE(radio_cas.lie(l.pair.module)) << c.nom;
+
+        l.pair.carte.digital_write(reveil, 0);
+        EXPECT_EQ(l.pair.lu_dans(secondes(1)), "END\r\n") << c.nom;
+        EXPECT_EQ(l.central.lu_dans(0), c.central_apres_impulsion) << c.nom;
+        EXPECT_EQ(radio_cas.lie(l.pair.module), c.lie_apres_impulsion) << c.nom;
+        l.pair.carte.digital_write(reveil, 1);
+        EXPECT_EQ(l.pair.lu_dans(secondes(1)), "CMD\r\n") << c.nom;
+
+        l.pair.envoyer("k\r\n");
+        EXPECT_EQ(l.pair.lu_dans(millisecondes(10)), c.pair_apres_k) << c.nom;
+        EXPECT_EQ(l.central.lu_dans(0), c.central_apres_k) << c.nom;
+        EXPECT_FALSE(radio_cas.lie(l.pair.module)) << c.nom;
+        // Unlinked, awake, set up to advertise: it advertises again.
+        EXPECT_TRUE(radio_cas.annonce(l.pair.module)) << c.nom;
+    }
+}
+
+TEST_F(module_emule_test, selon_le_manuel_il_ne_dort_que_les_deux_lignes_basses_et_endormi_garde_son_air) {
+    liaison_etablie l(ordo, radio, true);
+    l.pair.carte.digital_write(reveil, 0);
+    EXPECT_EQ(l.pair.lu_dans(millisecondes(10)), "END\r\n");
+    l.pair.envoyer("zz\r");  // awake still: heard, refused
+    EXPECT_EQ(l.pair.lu_dans(millisecondes(10)), "ERR\r\n");
+    EXPECT_EQ(l.pair.module.etat(), etat_module::lie);
+
+    l.pair.carte.digital_write(reveil_materiel, 0);  // both low: asleep, deaf and silent
+    EXPECT_EQ(l.pair.module.etat(), etat_module::endormi);
+    l.pair.envoyer("zz\r");
+    EXPECT_EQ(l.pair.lu_dans(millisecondes(10)), "");
+    EXPECT_TRUE(radio.lie(l.pair.module));  // its link goes on
+
+    // The central ends the link: the sleeping module says nothing, and advertises again.
+    l.central.envoyer("k\r");
+    EXPECT_EQ(l.central.lu_dans(millisecondes(10)), "AOK\r\nConnection End\r\n");
+    EXPECT_EQ(l.pair.lu_dans(0), "");
+    EXPECT_TRUE(radio.annonce(l.pair.module));
+    l.central.envoyer("f\r");
+    EXPECT_EQ(l.central.lu_dans(millisecondes(100)), "AOK\r\n001EC0A1B2C3,0,-4F\r\n");
+
+    // The hardware wake line alone does not wake it; the wake line does.
+    l.pair.carte.digital_write(reveil_materiel, 1);
+    EXPECT_EQ(l.pair.lu_dans(millisecondes(10)), "");
+    l.pair.carte.digital_write(reveil, 1);
+    EXPECT_EQ(l.pair.lu_dans(millisecondes(10)), "CMD\r\n");
+    EXPECT_EQ(l.pair.module.etat(), etat_module::commande);
+}
+
+// UART flow control on with the CTS input left floating: the module hears, acts, and sends
+// nothing. Without the flow-control bit it talks after its reboot as before.
+TEST_F(module_emule_test, un_cts_flottant_fait_taire_le_module_des_que_le_controle_de_flux_est_en_marche) {
+    const struct {
+        const char* fonctions;
+        const char* redemarre;  // at the reboot's end
+        const char* scan;       // the answer to "f"
+    } cas[] = {
+        {"92000000", "", ""},                   // central, MLDP, flow control: the central's set-up
+        {"90000000", "CMD\r\n", "AOK\r\n"},  // the same without flow control
+    };
+    for (const auto& c : cas) {
+        ordonnanceur_simple ordo_cas;
+        radio_emulee radio_cas{ordo_cas};
+        poste p(ordo_cas, radio_cas, "centrale", "001EC0D4E5F6", -60);
+        p.module.laisser_cts_flottant();
+        p.carte.digital_write(reveil, 1);
+        p.envoyer(std::string("sr,") + c.fonctions + "\r");
+        p.envoyer("r,1\r");
+        // Before the reboot the factory settings hold: no flow control, it talks.
+        EXPECT_EQ(p.lu_dans(millisecondes(10)), "CMD\r\nAOK\r\nReboot\r\n") << c.fonctions;
+        EXPECT_EQ(p.lu_dans(secondes(1)), c.redemarre) << c.fonctions;
+        p.envoyer("f\r");
+        EXPECT_EQ(p.lu_dans(millisecondes(100)), c.scan) << c.fonctions;
+    }
+}
+
+TEST_F(module_emule_test, un_redemarrage_dure_ce_qu_on_lui_donne) {
+    poste p(ordo, radio, "seul", "001EC0000001", -50);
+    p.module.regler_redemarrage(millisecondes(3500));
+    p.carte.digital_write(reveil, 1);
+    p.lu_dans(millisecondes(10));
+    const instant envoi = p.carte.maintenant();
+    p.envoyer("r,1\r");
+    EXPECT_EQ(p.lu_jusqu_a(envoi + 4 * octet + millisecondes(3500) - 1), "Reboot\r\n");
+    EXPECT_EQ(p.lu_dans(millisecondes(10)), "CMD\r\n");
+}
+
+// The neighbours of a crowded flat on the same radio: each one's scan line, and what a connect
+// to it gives, by kind.
+TEST_F(module_emule_test, les_voisins_s_entendent_au_scan_et_aucun_n_ouvre_mldp) {
+    poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
+    const voisinage voisins(radio, 6);
+    central.mettre_en_role("92000000");
+    central.envoyer("f\r");
+    // Heard in the order of their discovery times: 20, 25, 28, 45, 55, 70 ms.
+    EXPECT_EQ(central.lu_dans(millisecondes(100)),
+              "AOK\r\n"
+              "E4B8A3000003,0,-5B\r\n"   // balise
+              "5C497D000001,0,-48\r\n"   // téléviseur
+              "0C8B95000005,0,-4D\r\n"   // ampoule
+              "6D2E91B00002,1,-3A\r\n"   // téléphone, a random address
+              "3F60E2000006,0,-42\r\n"   // enceinte
+              "7A1C44D00004,1,-55\r\n");  // montre, a random address
+    central.envoyer("x\r");
+    central.lu_dans(millisecondes(10));
+
+    const struct {
+        const char* connexion;
+        const char* reponse;
+        bool lie;
+    } cas[] = {
+        {"E,0,E4B8A3000003\r", "AOK\r\n", false},              // the beacon takes no link
+        {"E,0,6D2E91B00002\r", "AOK\r\n", false},              // a public "E,0," misses a random address
+        {"E,1,6D2E91B00002\r", "AOK\r\nConnected\r\n", true},  // the right type reaches it
+        {"E,0,5C497D000001\r", "AOK\r\nConnected\r\n", true},  // the television takes the link
+    };
+    for (const auto& c : cas) {
+        central.envoyer(c.connexion);
+        EXPECT_EQ(central.lu_dans(secondes(1)), c.reponse) << litteral(c.connexion);
+        EXPECT_EQ(radio.lie(central.module), c.lie) << litteral(c.connexion);
+        if (c.lie) {
+            // The central's data-mode line high asks for the channel: a neighbour has no MLDP.
+            central.carte.digital_write(mode_donnees, 1);
+            EXPECT_EQ(central.lu_dans(secondes(10)), "") << litteral(c.connexion);
+            EXPECT_EQ(central.module.etat(), etat_module::lie);
+            central.carte.digital_write(mode_donnees, 0);
+            central.envoyer("k\r");
+            EXPECT_EQ(central.lu_dans(millisecondes(10)), "AOK\r\nConnection End\r\n");
+        }
+    }
+    // Unlinked, each one advertises again.
+    for (const auto& v : voisins.voisins()) {
+        EXPECT_TRUE(radio.annonce(*v)) << v->adresse();
+    }
 }
 
 }  // namespace

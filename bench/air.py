@@ -1,0 +1,62 @@
+"""How often a run of the central needs a second attempt, and how often neighbours keep it from
+the peer: quento-simulation run under many seeds, its exit status counted. Nothing is judged here.
+
+Usage: python3 air.py SIMULATION [SEEDS]
+"""
+import concurrent.futures
+import os
+import subprocess
+import sys
+
+SIMULATION = sys.argv[1]
+GRAINES = int(sys.argv[2]) if len(sys.argv) > 2 else 400
+
+# The peer's advertising intervals: Bluetooth's shortest, the module's own, and slower ones.
+INTERVALLES = ["20ms", "50ms", "100ms", "150ms", "200ms", "500ms", "1s", "2s"]
+VOISINS = [1, 3, 6]
+SCAN_S = 0.100  # the central's scan: "f", a 100 ms pause, "x"
+
+
+def statut(options):
+    return subprocess.run([SIMULATION] + options, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+
+
+def statuts(options, graines):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+        return list(pool.map(lambda g: statut(options + ["--graine", str(g)]), range(graines)))
+
+
+def manque_attendu(intervalle_s):
+    """The chance that a scan of SCAN_S falls between two events spaced by the interval and a
+    delay uniform in [0, 10 ms]: E[max(0, S - scan)] / E[S]."""
+    a, b = intervalle_s, intervalle_s + 0.010
+    if SCAN_S >= b:
+        return 0.0
+    bas = max(a, SCAN_S)
+    reste = ((b - SCAN_S) ** 2 - (bas - SCAN_S) ** 2) / 2 / (b - a)
+    return reste / ((a + b) / 2)
+
+
+def secondes(texte):
+    return float(texte[:-2]) / 1000 if texte.endswith("ms") else float(texte[:-1])
+
+
+print(f"Missed scans: {GRAINES} seeds an interval, --tentatives 1 (status 3: a second attempt needed)")
+print(f"| interval | second attempt needed | expected |")
+print(f"|---|---|---|")
+for intervalle in INTERVALLES:
+    resultats = statuts(["--intervalle-annonce", intervalle, "--tentatives", "1"], GRAINES)
+    manques = sum(1 for s in resultats if s == 3)
+    print(f"| {intervalle} | {100 * manques / GRAINES:.1f} % | {100 * manque_attendu(secondes(intervalle)):.1f} % |")
+
+print()
+print(f"Neighbours: {GRAINES} seeds, the peer every 100 ms, --tentatives 3 --duree 5min (the unit's bound)")
+print("| neighbours | reading | stopped by the bound (a neighbour taken for the peer) | three attempts missed |")
+print("|---|---|---|---|")
+for nombre in VOISINS:
+    resultats = statuts(["--voisins", str(nombre), "--intervalle-annonce", "100ms", "--tentatives", "3",
+                         "--duree", "5min"], GRAINES)
+    lus = sum(1 for s in resultats if s == 0)
+    bornes = sum(1 for s in resultats if s == 4)
+    manques = sum(1 for s in resultats if s == 3)
+    print(f"| {nombre} | {100 * lus / GRAINES:.1f} % | {100 * bornes / GRAINES:.1f} % | {100 * manques / GRAINES:.1f} % |")
