@@ -1,0 +1,149 @@
+// quento-releves: the central's readings kept in the journal, as a table, CSV, JSON Lines or a
+// picture, and a freshness check for monitoring. See --aide and quento-releves(1).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "board/linux/descripteur.h"
+#include "releves/graphique_svg.h"
+#include "releves/journalctl.h"
+#include "releves/lecture_journal.h"
+#include "releves/options.h"
+#include "releves/sorties.h"
+
+namespace {
+
+// A run with neither end marker nor a later run is still going, unless its last line is older
+// than this: the unit stops a run after 5 minutes and prints its marker at once.
+constexpr std::int64_t encore_en_cours_us = 10LL * 60 * 1000000;
+// journalctl's window is widened by as much, so that a run across --depuis or --jusqua comes
+// whole; the runs are then chosen by their time.
+constexpr std::int64_t marge_fenetre_us = encore_en_cours_us;
+
+std::int64_t maintenant_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string premiere_ligne(const std::string& texte) {
+    return texte.substr(0, texte.find('\n'));
+}
+
+bool ecrire_fichier(const std::string& chemin, const std::string& contenu, int& erreur) {
+    descripteur fichier(::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fichier.valide()) {
+        erreur = errno;
+        return false;
+    }
+    std::size_t ecrits = 0;
+    while (ecrits < contenu.size()) {
+        const ssize_t n = ::write(fichier.valeur(), contenu.data() + ecrits, contenu.size() - ecrits);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            erreur = errno;
+            return false;
+        }
+        ecrits += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::int64_t maintenant = maintenant_us();
+    const lecture_options lues = lire_options(std::vector<std::string>(argv + 1, argv + argc), maintenant);
+    if (!lues.options) {
+        std::cerr << lues.erreur;
+        return statut_releves::usage;
+    }
+    const options_releves& o = *lues.options;
+    if (o.aide) {
+        std::cout << texte_aide();
+        return statut_releves::ok;
+    }
+
+    lecteur_executions lecteur;
+    const auto elargi = [](std::optional<std::int64_t> t, std::int64_t de) -> std::optional<std::int64_t> {
+        return t ? std::optional<std::int64_t>(*t + de) : std::nullopt;
+    };
+    const lecture_journalctl lecture = lire_par_journalctl(
+        arguments_journalctl(o.source, elargi(o.depuis_us, -marge_fenetre_us), elargi(o.jusqua_us, marge_fenetre_us)),
+        lecteur);
+    if (!lecture.lance) {
+        std::cerr << "quento-releves : impossible de lancer journalctl : " << std::strerror(lecture.erreur_systeme)
+                  << "\n";
+        return statut_releves::journal_illisible;
+    }
+    if (lecture.statut != 0) {
+        std::cerr << "quento-releves : journalctl n'a pas pu lire le journal (statut " << lecture.statut << ")";
+        if (!lecture.erreurs.empty()) {
+            std::cerr << " : " << premiere_ligne(lecture.erreurs);
+        }
+        std::cerr << "\n";
+        return statut_releves::journal_illisible;
+    }
+    // What journalctl says of a damaged file or of missing rights, passed on.
+    for (std::size_t debut = 0; debut < lecture.erreurs.size();) {
+        const std::size_t fin = std::min(lecture.erreurs.find('\n', debut), lecture.erreurs.size());
+        if (fin > debut) {
+            std::cerr << "quento-releves : journalctl : " << lecture.erreurs.substr(debut, fin - debut) << "\n";
+        }
+        debut = fin + 1;
+    }
+
+    std::vector<execution> runs = lecteur.prendre_terminees();
+    if (const execution* reste = lecteur.en_cours();
+        reste && (reste->resultat != resultat_execution::interrompue || maintenant - reste->fin_us > encore_en_cours_us)) {
+        runs.push_back(*reste);
+    }
+    std::erase_if(runs, [&](const execution& run) {
+        return (o.depuis_us && run.instant_us < *o.depuis_us) || (o.jusqua_us && run.instant_us > *o.jusqua_us);
+    });
+    if (o.pair) {
+        std::erase_if(runs, [&](const execution& run) {
+            return run.resultat == resultat_execution::lecture && run.adresse != *o.pair;
+        });
+    }
+
+    if (o.verifier_us) {
+        const verification v = verifier(runs, *o.verifier_us, maintenant);
+        std::cout << v.ligne;
+        return v.fraiche ? statut_releves::ok : statut_releves::lecture_ancienne;
+    }
+    switch (o.format) {
+    case format_sortie::csv:
+        ecrire_csv(runs, std::cout);
+        break;
+    case format_sortie::json:
+        ecrire_json(runs, std::cout);
+        break;
+    case format_sortie::tableau:
+        if (runs.empty()) {
+            std::cout << "Aucun relevé dans le journal.\n";
+        } else {
+            ecrire_tableau(runs, maintenant, std::cout);
+        }
+        break;
+    }
+    std::cout.flush();
+    if (o.svg) {
+        int erreur = 0;
+        if (!ecrire_fichier(*o.svg, graphique_svg(runs), erreur)) {
+            std::cerr << "quento-releves : impossible d'écrire « " << *o.svg << " » : " << std::strerror(erreur)
+                      << "\n";
+            return statut_releves::ecriture_impossible;
+        }
+    }
+    return statut_releves::ok;
+}

@@ -1,0 +1,131 @@
+#include "releves/options.h"
+
+#include "releves/temps_local.h"
+
+namespace {
+
+constexpr const char* programme = "quento-releves";
+
+lecture_options refus(const std::string& raison) {
+    return {std::nullopt, std::string(programme) + " : " + raison + "\nEssayez « " + programme + " --aide ».\n"};
+}
+
+}  // namespace
+
+lecture_options lire_options(const std::vector<std::string>& arguments, std::int64_t maintenant_us) {
+    options_releves o;
+    bool source_donnee = false, format_donne = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        std::optional<std::string> attachee;  // --option=valeur
+        if (const auto egal = option.find('='); option.starts_with("--") && egal != std::string::npos) {
+            attachee = option.substr(egal + 1);
+            option.resize(egal);
+        }
+        const bool avec_valeur = option == "--fichier" || option == "--repertoire" || option == "--svg" ||
+                                 option == "--depuis" || option == "--jusqua" || option == "--pair" ||
+                                 option == "--verifier";
+        std::string valeur;
+        if (avec_valeur) {
+            if (attachee) {
+                valeur = *attachee;
+            } else if (i + 1 < arguments.size()) {
+                valeur = arguments[++i];
+            } else {
+                return refus("l'option « " + option + " » attend une valeur");
+            }
+        } else if (attachee) {
+            return refus("l'option « " + option + " » ne prend pas de valeur");
+        }
+        if (option == "--aide" || option == "--help") {
+            o.aide = true;
+        } else if (option == "--fichier" || option == "--repertoire") {
+            if (source_donnee) {
+                return refus("une seule source : --fichier ou --repertoire, une fois");
+            }
+            source_donnee = true;
+            o.source = {option == "--fichier" ? source_journal::genre::fichier : source_journal::genre::repertoire,
+                        valeur};
+            if (valeur.empty()) {
+                return refus("chemin vide pour « " + option + " »");
+            }
+        } else if (option == "--csv" || option == "--json") {
+            if (format_donne) {
+                return refus("--csv et --json s'excluent");
+            }
+            format_donne = true;
+            o.format = option == "--csv" ? format_sortie::csv : format_sortie::json;
+        } else if (option == "--svg") {
+            if (valeur.empty()) {
+                return refus("chemin vide pour « --svg »");
+            }
+            o.svg = valeur;
+        } else if (option == "--depuis" || option == "--jusqua") {
+            const auto date = lire_date(valeur, maintenant_us);
+            if (!date) {
+                return refus("date invalide pour « " + option + " » : « " + valeur +
+                             " » (par exemple 2026-12-25, \"2026-12-25 06:00\", 06:00, yesterday, -2h)");
+            }
+            (option == "--depuis" ? o.depuis_us : o.jusqua_us) = *date;
+        } else if (option == "--pair") {
+            o.pair = valeur;
+        } else if (option == "--verifier") {
+            const auto duree = lire_duree(valeur);
+            if (!duree || *duree <= 0) {
+                return refus("durée invalide pour « --verifier » : « " + valeur + " » (par exemple 90min, 2h, 1j)");
+            }
+            o.verifier_us = *duree;
+        } else if (option.starts_with("-")) {
+            return refus("option non reconnue « " + arguments[i] + " »");
+        } else {
+            return refus("argument en trop « " + option + " »");
+        }
+    }
+    if (o.verifier_us && (format_donne || o.svg)) {
+        return refus("--verifier ne se combine pas avec --csv, --json ou --svg");
+    }
+    if (o.depuis_us && o.jusqua_us && *o.jusqua_us < *o.depuis_us) {
+        return refus("--jusqua est avant --depuis");
+    }
+    return {o, {}};
+}
+
+std::string texte_aide() {
+    return R"(Utilisation : quento-releves [OPTION]...
+Montre les relevés de quento-centrale gardés dans son journal (journalctl
+--namespace=quento) : une ligne par exécution du service quento-centrale, la plus
+ancienne d'abord, en heure locale, puis un bilan.
+
+Source (par défaut le journal « quento » de cette machine) :
+  --fichier FICHIER      un fichier de journal copié d'une carte (journalctl --file)
+  --repertoire DOSSIER   un dossier de journal copié d'une carte (journalctl --directory)
+
+Choix :
+  --depuis DATE          les exécutions commencées à partir de DATE
+  --jusqua DATE          les exécutions commencées jusqu'à DATE
+  --pair ADRESSE         les lectures de ce pair seulement (les échecs restent)
+
+Sorties :
+  --csv                  CSV (RFC 4180) avec l'en-tête
+                         date,resultat,problemes_connexion,charge,temperature,signal,adresse,message
+  --json                 JSON Lines, un objet par exécution, les mêmes noms
+  --svg FICHIER          écrit aussi une image SVG : température, signal, échecs
+  --verifier DURÉE       une ligne : la dernière lecture a-t-elle moins de DURÉE ?
+  --aide, --help         ce texte
+
+DATE : 2026-12-25, "2026-12-25 06:00", "2026-12-25 06:00:30", 06:00 (aujourd'hui),
+now, today, yesterday, tomorrow, -2h, "3j ago", @SECONDES (depuis 1970).
+DURÉE : un nombre et une unité : ms, s, min, h ou j (jours) ; sans unité, des secondes.
+
+Résultats : « lecture » (la ligne du pair), « échec » (un périphérique impossible
+à ouvrir : son message), « interrompue » (fin sans ligne, par exemple arrêtée à sa
+borne de temps).
+
+Code de sortie :
+  0   tout va bien (avec --verifier : dernière lecture assez récente)
+  1   --verifier : aucune lecture, ou la dernière est trop ancienne
+  2   ligne de commande incorrecte (option, date, durée)
+  3   journal illisible (journalctl absent, fichier ou dossier illisible)
+  4   le fichier SVG ne peut pas être écrit
+)";
+}

@@ -1,0 +1,38 @@
+// quento-releves' command line. See --aide.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "releves/journalctl.h"
+
+// Exit statuses, as the manual page lists them.
+namespace statut_releves {
+inline constexpr int ok = 0;
+inline constexpr int lecture_ancienne = 1;  // --verifier: no reading younger than the duration
+inline constexpr int usage = 2;             // bad command line: an option, a date, a duration
+inline constexpr int journal_illisible = 3; // journalctl could not be run or could not read the store
+inline constexpr int ecriture_impossible = 4;  // the picture's file could not be written
+}  // namespace statut_releves
+
+enum class format_sortie { tableau, csv, json };
+
+struct options_releves {
+    bool aide = false;
+    source_journal source;
+    format_sortie format = format_sortie::tableau;
+    std::optional<std::string> svg;
+    std::optional<std::int64_t> depuis_us, jusqua_us;
+    std::optional<std::string> pair;
+    std::optional<std::int64_t> verifier_us;
+};
+
+struct lecture_options {
+    std::optional<options_releves> options;
+    std::string erreur;  // the message for standard error, when options is empty
+};
+
+lecture_options lire_options(const std::vector<std::string>& arguments, std::int64_t maintenant_us);
+std::string texte_aide();

@@ -1,0 +1,270 @@
+#include "releves/temps_local.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+namespace {
+
+constexpr std::int64_t us_par_s = 1000000;
+
+struct unite_duree {
+    std::string_view suffixe;
+    double microsecondes;
+};
+// Longest suffixes first: "ms" and "min" before "s". As quento-simulation's --duree.
+constexpr std::array<unite_duree, 5> unites{{
+    {"min", 60e6},
+    {"ms", 1e3},
+    {"s", 1e6},
+    {"h", 3600e6},
+    {"j", 86400e6},
+}};
+
+std::optional<double> nombre(std::string_view texte) {
+    if (texte.empty() || texte.find_first_not_of("0123456789.") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    double valeur = 0;
+    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+    if (erreur != std::errc{} || fin != texte.data() + texte.size()) {
+        return std::nullopt;
+    }
+    return valeur;
+}
+
+std::optional<int> chiffres(std::string_view texte, std::size_t combien) {
+    if (texte.size() != combien || texte.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    int valeur = 0;
+    std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+    return valeur;
+}
+
+std::tm local(std::int64_t instant_us) {
+    // Floor, not truncation: an instant before the epoch belongs to the second before.
+    std::time_t secondes = static_cast<std::time_t>(instant_us / us_par_s - (instant_us % us_par_s < 0 ? 1 : 0));
+    std::tm tm{};
+    localtime_r(&secondes, &tm);
+    return tm;
+}
+
+// Local calendar time to an instant; tm_isdst = -1 lets the zone say whether summer time holds.
+std::optional<std::int64_t> instant_local(int annee, int mois, int jour, int heure, int minute, int seconde) {
+    if (mois < 1 || mois > 12 || jour < 1 || jour > 31 || heure > 23 || minute > 59 || seconde > 60) {
+        return std::nullopt;
+    }
+    std::tm tm{};
+    tm.tm_year = annee - 1900;
+    tm.tm_mon = mois - 1;
+    tm.tm_mday = jour;
+    tm.tm_hour = heure;
+    tm.tm_min = minute;
+    tm.tm_sec = seconde;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    // mktime moves 31 February to March: a day the month does not have is no date.
+    if (t == static_cast<std::time_t>(-1) || tm.tm_mday != jour || tm.tm_mon != mois - 1) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(t) * us_par_s;
+}
+
+// "HH:MM" or "HH:MM:SS".
+bool lire_heure(std::string_view texte, int& heure, int& minute, int& seconde) {
+    seconde = 0;
+    if (texte.size() != 5 && texte.size() != 8) {
+        return false;
+    }
+    const auto h = chiffres(texte.substr(0, 2), 2);
+    const auto m = chiffres(texte.substr(3, 2), 2);
+    if (!h || !m || texte[2] != ':') {
+        return false;
+    }
+    heure = *h;
+    minute = *m;
+    if (texte.size() == 8) {
+        const auto s = chiffres(texte.substr(6, 2), 2);
+        if (!s || texte[5] != ':') {
+            return false;
+        }
+        seconde = *s;
+    }
+    return true;
+}
+
+std::string decalage(const std::tm& tm, bool deux_points) {
+    const int minutes = static_cast<int>(tm.tm_gmtoff / 60);
+    const int absolu = (minutes < 0 ? -minutes : minutes) % (100 * 60);
+    char texte[32];
+    std::snprintf(texte, sizeof texte, deux_points ? "%c%02d:%02d" : "%c%02d%02d", minutes < 0 ? '-' : '+',
+                  absolu / 60, absolu % 60);
+    return texte;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> lire_duree(const std::string& texte) {
+    double facteur = 1e6;
+    std::string_view nombre_seul = texte;
+    for (const auto& unite : unites) {
+        if (texte.size() > unite.suffixe.size() && texte.ends_with(unite.suffixe)) {
+            facteur = unite.microsecondes;
+            nombre_seul = std::string_view(texte).substr(0, texte.size() - unite.suffixe.size());
+            break;
+        }
+    }
+    const auto valeur = nombre(nombre_seul);
+    if (!valeur || *valeur * facteur > 9e18) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::llround(*valeur * facteur));
+}
+
+std::optional<std::int64_t> lire_date(const std::string& texte, std::int64_t maintenant_us) {
+    const std::string_view t = texte;
+    const std::tm aujourdhui = local(maintenant_us);
+    const auto jour_relatif = [&](int decalage_jours) {
+        return instant_local(aujourdhui.tm_year + 1900, aujourdhui.tm_mon + 1, aujourdhui.tm_mday + decalage_jours, 0,
+                             0, 0);
+    };
+    if (t == "now") {
+        return maintenant_us;
+    }
+    if (t == "today") {
+        return jour_relatif(0);
+    }
+    if (t == "yesterday" || t == "tomorrow") {
+        // mktime carries day 0 or day 32 into the month before or after.
+        std::tm tm = aujourdhui;
+        tm.tm_mday += t == "yesterday" ? -1 : 1;
+        tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+        tm.tm_isdst = -1;
+        return static_cast<std::int64_t>(std::mktime(&tm)) * us_par_s;
+    }
+    if (t.size() > 1 && t.front() == '@') {
+        const auto secondes = nombre(t.substr(1));
+        if (!secondes || *secondes > 9e12) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(std::llround(*secondes * 1e6));
+    }
+    if (t.size() > 1 && (t.front() == '-' || t.front() == '+')) {
+        const auto d = lire_duree(std::string(t.substr(1)));
+        if (!d) {
+            return std::nullopt;
+        }
+        return t.front() == '-' ? maintenant_us - *d : maintenant_us + *d;
+    }
+    if (t.ends_with(" ago")) {
+        const auto d = lire_duree(std::string(t.substr(0, t.size() - 4)));
+        if (!d) {
+            return std::nullopt;
+        }
+        return maintenant_us - *d;
+    }
+    int heure = 0, minute = 0, seconde = 0;
+    if (lire_heure(t, heure, minute, seconde)) {
+        return instant_local(aujourdhui.tm_year + 1900, aujourdhui.tm_mon + 1, aujourdhui.tm_mday, heure, minute,
+                             seconde);
+    }
+    // YYYY-MM-DD, then " HH:MM[:SS]" or "THH:MM[:SS]".
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-') {
+        return std::nullopt;
+    }
+    const auto annee = chiffres(t.substr(0, 4), 4);
+    const auto mois = chiffres(t.substr(5, 2), 2);
+    const auto jour = chiffres(t.substr(8, 2), 2);
+    if (!annee || !mois || !jour) {
+        return std::nullopt;
+    }
+    if (t.size() > 10) {
+        if ((t[10] != ' ' && t[10] != 'T') || !lire_heure(t.substr(11), heure, minute, seconde)) {
+            return std::nullopt;
+        }
+    }
+    return instant_local(*annee, *mois, *jour, heure, minute, seconde);
+}
+
+std::string date_lisible(std::int64_t instant_us) {
+    const std::tm tm = local(instant_us);
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "%04d-%02d-%02d %02d:%02d:%02d ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return texte + decalage(tm, false);
+}
+
+std::string date_iso(std::int64_t instant_us) {
+    const std::tm tm = local(instant_us);
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return texte + decalage(tm, true);
+}
+
+std::string duree_lisible(std::int64_t duree_us) {
+    const bool negative = duree_us < 0;
+    std::int64_t s = (negative ? -duree_us : duree_us) / us_par_s;
+    const std::int64_t j = s / 86400, h = s / 3600 % 24, m = s / 60 % 60;
+    s %= 60;
+    std::string texte = negative ? "-" : "";
+    if (j > 0) {
+        return texte + std::to_string(j) + " j " + std::to_string(h) + " h";
+    }
+    if (h > 0) {
+        return texte + std::to_string(h) + " h " + std::to_string(m) + " min";
+    }
+    if (m > 0) {
+        return texte + std::to_string(m) + " min";
+    }
+    return texte + std::to_string(s) + " s";
+}
+
+std::int64_t minuit_local(std::int64_t instant_us) {
+    const std::tm tm = local(instant_us);
+    const auto minuit = instant_local(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 0, 0, 0);
+    return minuit ? *minuit : instant_us;
+}
+
+std::int64_t minuit_suivant(std::int64_t minuit_us) {
+    // 25 hours on: past the next midnight whatever summer time does that day.
+    return minuit_local(minuit_us + 25 * 3600 * us_par_s);
+}
+
+int heure_locale(std::int64_t instant_us) {
+    return local(instant_us).tm_hour;
+}
+
+std::int64_t heure_du_jour(std::int64_t minuit_us, int heure) {
+    const std::tm tm = local(minuit_us);
+    const auto t = instant_local(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, heure, 0, 0);
+    return t ? *t : minuit_us + heure * 3600 * us_par_s;
+}
+
+std::string jour_mois(std::int64_t instant_us) {
+    const std::tm tm = local(instant_us);
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%02d/%02d", tm.tm_mday, tm.tm_mon + 1);
+    return texte;
+}
+
+std::string mois_annee(std::int64_t instant_us) {
+    static constexpr const char* noms[] = {"janv.", "févr.", "mars", "avr.", "mai", "juin",
+                                           "juil.", "août", "sept.", "oct.", "nov.", "déc."};
+    const std::tm tm = local(instant_us);
+    return std::string(noms[tm.tm_mon]) + " " + std::to_string(tm.tm_year + 1900);
+}
+
+std::int64_t debut_mois(std::int64_t instant_us) {
+    const std::tm tm = local(instant_us);
+    const auto t = instant_local(tm.tm_year + 1900, tm.tm_mon + 1, 1, 0, 0, 0);
+    return t ? *t : instant_us;
+}
+
+std::int64_t mois_suivant(std::int64_t debut_us) {
+    return debut_mois(debut_us + 32 * 86400 * us_par_s);
+}

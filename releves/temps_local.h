@@ -1,0 +1,37 @@
+// Times of quento-releves: the dates the user writes (--depuis, --jusqua), the durations
+// (--verifier) and the dates it prints, in local time with the offset of that instant, so that
+// both daylight-saving changes and a clock set back read right.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// A date as journalctl's --since and --until take one: "2026-12-25", "2026-12-25 06:00",
+// "2026-12-25 06:00:30", "06:00" (today), "now", "today", "yesterday", "tomorrow", "-2h",
+// "+30min", "3j ago", "@1766642400". In µs since the epoch, local time; nullopt if it is none.
+std::optional<std::int64_t> lire_date(const std::string& texte, std::int64_t maintenant_us);
+
+// A duration as the project's other options write one: a number and ms, s, min, h or j (days);
+// no unit means seconds. In µs.
+std::optional<std::int64_t> lire_duree(const std::string& texte);
+
+// "2026-12-25 06:00:07 +0100", for the table.
+std::string date_lisible(std::int64_t instant_us);
+// "2026-12-25T06:00:07+01:00", ISO 8601 with its offset, for CSV and JSON.
+std::string date_iso(std::int64_t instant_us);
+// "3 j 2 h", "2 h 5 min", "12 min", "40 s": how long ago, to the two largest units.
+std::string duree_lisible(std::int64_t duree_us);
+
+// Local midnight at or before an instant, and that of the day after: the picture's day ticks.
+std::int64_t minuit_local(std::int64_t instant_us);
+std::int64_t minuit_suivant(std::int64_t minuit_us);
+// Local hour of an instant (0-23), and the local instant of hour h of the day of a midnight.
+int heure_locale(std::int64_t instant_us);
+std::int64_t heure_du_jour(std::int64_t minuit_us, int heure);
+// Day and month of an instant in local time, for labels: "25/12", and "déc. 2026".
+std::string jour_mois(std::int64_t instant_us);
+std::string mois_annee(std::int64_t instant_us);
+// The first day of the month of a local midnight, and of the next month.
+std::int64_t debut_mois(std::int64_t instant_us);
+std::int64_t mois_suivant(std::int64_t debut_us);

@@ -1,0 +1,426 @@
+// quento-releves as a user runs it, on journal files made by the real systemd-journal-remote
+// from export text, read by the real journalctl: each outcome, two peers, a daylight-saving
+// change, the clock set back, a silent peer, a damaged file, and every error with its status.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "releves/journalctl.h"
+#include "tests/releves/export_journal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* journal_remote = "/lib/systemd/systemd-journal-remote";
+constexpr std::int64_t s_us = 1000000;
+
+struct resultat_programme {
+    std::string sortie, erreurs;
+    int statut = -1;
+};
+
+std::string lire(const fs::path& chemin) {
+    std::ifstream f(chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A program run with its arguments, standard input from a file, both outputs to files.
+int lancer(const std::vector<std::string>& arguments, const fs::path& entree, const fs::path& sortie,
+           const fs::path& erreurs) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int e = ::open(entree.c_str(), O_RDONLY);
+        const int s = ::open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int r = ::open(erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(e, 0);
+        ::dup2(s, 1);
+        ::dup2(r, 2);
+        std::vector<char*> argv;
+        for (const auto& a : arguments) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::setenv("TZ", "Europe/Paris", 1);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int etat = 0;
+    ::waitpid(pid, &etat, 0);
+    return WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat);
+}
+
+class releves : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::access(journal_remote, X_OK) != 0) {
+            GTEST_SKIP() << "systemd-journal-remote absent (Debian's systemd-journal-remote)";
+        }
+        dossier_ = fs::temp_directory_path() / ("quento-releves-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dossier_);
+        fs::create_directories(dossier_);
+    }
+    void TearDown() override {
+        if (!dossier_.empty()) {
+            fs::remove_all(dossier_);
+        }
+    }
+
+    // The journal file systemd-journal-remote makes of this export text.
+    fs::path journal(const std::string& texte, const std::string& nom = "releves") {
+        const fs::path entree = dossier_ / (nom + ".export");
+        std::ofstream(entree, std::ios::binary) << texte;
+        const fs::path fichier = dossier_ / (nom + ".journal");
+        const int statut = lancer({journal_remote, "-o", fichier.string(), "-"}, entree, dossier_ / "remote.sortie",
+                                  dossier_ / "remote.erreurs");
+        EXPECT_EQ(statut, 0) << lire(dossier_ / "remote.erreurs");
+        return fichier;
+    }
+
+    resultat_programme releve(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), QUENTO_RELEVES);
+        // A cross build's program runs under its emulator (qemu-aarch64 …).
+        std::vector<std::string> emulateur;
+        std::istringstream mots(QUENTO_EMULATEUR);
+        for (std::string mot; mots >> mot;) {
+            emulateur.push_back(mot);
+        }
+        arguments.insert(arguments.begin(), emulateur.begin(), emulateur.end());
+        resultat_programme r;
+        r.statut = lancer(arguments, "/dev/null", dossier_ / "sortie", dossier_ / "erreurs");
+        r.sortie = lire(dossier_ / "sortie");
+        r.erreurs = lire(dossier_ / "erreurs");
+        return r;
+    }
+
+    fs::path dossier_;
+};
+
+// A run: its invocation, its lines (time offset from the run's start, text), its end marker.
+struct ligne_run {
+    std::int64_t decalage_s;
+    std::string texte;
+};
+struct run_fixture {
+    std::int64_t debut_s;  // UTC seconds
+    std::vector<ligne_run> lignes;
+    std::string fin;  // the marker's SERVICE_RESULT code statut, empty for none
+};
+
+std::string export_de(const std::vector<run_fixture>& runs) {
+    std::string texte;
+    std::uint64_t numero = 1;
+    int n = 0;
+    for (const run_fixture& run : runs) {
+        char invocation[33];
+        std::snprintf(invocation, sizeof invocation, "%032x", 0xc0ffee00 + n++);
+        entree_export e;
+        e.invocation = invocation;
+        for (const auto& ligne : run.lignes) {
+            e.instant_us = (run.debut_s + ligne.decalage_s) * s_us;
+            e.message = ligne.texte;
+            e.numero = numero++;
+            texte += texte_export(e);
+        }
+        if (!run.fin.empty()) {
+            e.commande = "echo";
+            e.instant_us = (run.debut_s + (run.lignes.empty() ? 300 : run.lignes.back().decalage_s)) * s_us + 1000;
+            e.message = "fin_execution " + run.fin;
+            e.numero = numero++;
+            texte += texte_export(e);
+        }
+    }
+    return texte;
+}
+
+const std::string a = "001EC0A1B2C3";
+const std::string b = "001EC0D4E5F6";
+const std::string ok = "resultat=success code=exited statut=0";
+const std::string panne = "resultat=exit-code code=exited statut=1";
+const std::string borne = "resultat=timeout code=killed statut=TERM";
+const std::string port = "Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : No such file or directory";
+
+// 2026-03-29 00:45 UTC, 01:45 in Paris: summer time begins at 01:00 UTC (02:00 becomes 03:00).
+constexpr std::int64_t printemps = 1774745100;
+// 2026-10-25 00:30 UTC, 02:30 summer time in Paris; at 01:00 UTC 03:00 becomes 02:00 again.
+constexpr std::int64_t automne = 1792888200;
+
+const std::vector<run_fixture> annee_fixture = {
+    {printemps, {{7, "21.5\t-79\t" + a}}, ok},
+    {printemps + 900, {{120, "Problèmes de connexion"}, {127, "Problèmes de connexion"}, {134, "19.0\t-62\t" + b}}, ok},
+    {printemps + 1800, {{0, port}}, panne},
+    {printemps + 2700, {{130, "Problèmes de connexion"}}, borne},
+    {printemps + 3600, {{7, "\xff\xff\xff\xff\t0\t" + a}}, ok},
+    // The board off mid-run: no marker; the next run closes it.
+    {printemps + 4500, {{120, "Problèmes de connexion"}}, ""},
+    {automne, {{7, "12.25\t-80\t" + a}}, ok},
+    {automne + 3600, {{7, "-3.5\t-81\t" + a}}, ok},
+    // The clock set back 40 minutes: the next run's time is earlier, its place in the order not.
+    {automne + 3600 - 2400, {{7, "a,\"b\t-70\t" + b}}, ok},
+    {automne + 7200, {}, borne},
+};
+
+const std::string csv_attendu =
+    "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+    "2026-03-29T01:45:07+01:00,lecture,0,21.5,21.5,-79,001EC0A1B2C3,\r\n"
+    "2026-03-29T03:02:00+02:00,lecture,2,19.0,19,-62,001EC0D4E5F6,\r\n"
+    "2026-03-29T03:15:00+02:00,échec,0,,,,,Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : No such file or directory\r\n"
+    "2026-03-29T03:32:10+02:00,interrompue,1,,,,,\r\n"
+    "2026-03-29T03:45:07+02:00,lecture,0,\\xFF\\xFF\\xFF\\xFF,,0,001EC0A1B2C3,\r\n"
+    "2026-03-29T04:02:00+02:00,interrompue,1,,,,,\r\n"
+    "2026-10-25T02:30:07+02:00,lecture,0,12.25,12.25,-80,001EC0A1B2C3,\r\n"
+    "2026-10-25T02:30:07+01:00,lecture,0,-3.5,-3.5,-81,001EC0A1B2C3,\r\n"
+    "2026-10-25T02:50:07+02:00,lecture,0,\"a,\"\"b\",,-70,001EC0D4E5F6,\r\n"
+    "2026-10-25T03:35:00+01:00,interrompue,0,,,,,\r\n";
+
+TEST_F(releves, csv_de_chaque_resultat) {
+    const auto r = releve({"--fichier", journal(export_de(annee_fixture)).string(), "--csv"});
+    EXPECT_EQ(r.erreurs, "");
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, csv_attendu);
+}
+
+TEST_F(releves, le_meme_depuis_un_dossier) {
+    journal(export_de(annee_fixture));
+    const auto r = releve({"--repertoire", dossier_.string(), "--csv"});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, csv_attendu);
+}
+
+TEST_F(releves, json_lines_aux_memes_noms) {
+    const auto r = releve({"--fichier", journal(export_de(annee_fixture)).string(), "--json"});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    const std::string debut =
+        "{\"date\":\"2026-03-29T01:45:07+01:00\",\"resultat\":\"lecture\",\"problemes_connexion\":0,"
+        "\"charge\":\"21.5\",\"temperature\":21.5,\"signal\":-79,\"adresse\":\"001EC0A1B2C3\",\"message\":\"\"}\n"
+        "{\"date\":\"2026-03-29T03:02:00+02:00\",\"resultat\":\"lecture\",\"problemes_connexion\":2,"
+        "\"charge\":\"19.0\",\"temperature\":19,\"signal\":-62,\"adresse\":\"001EC0D4E5F6\",\"message\":\"\"}\n";
+    EXPECT_EQ(r.sortie.substr(0, debut.size()), debut);
+    EXPECT_NE(r.sortie.find("{\"date\":\"2026-03-29T03:45:07+02:00\",\"resultat\":\"lecture\",\"problemes_connexion\":0,"
+                            "\"charge\":\"\\\\xFF\\\\xFF\\\\xFF\\\\xFF\",\"temperature\":null,\"signal\":0,"),
+              std::string::npos)
+        << r.sortie;
+    EXPECT_EQ(std::count(r.sortie.begin(), r.sortie.end(), '\n'), 10);
+}
+
+TEST_F(releves, tableau_et_bilan) {
+    const auto r = releve({"--fichier", journal(export_de(annee_fixture)).string()});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie.substr(0, r.sortie.find('\n')),
+              "date                       résultat     problèmes  charge            température  signal  adresse       message");
+    EXPECT_NE(r.sortie.find("\n2026-03-29 03:45:07 +0200  lecture      0          \\xFF\\xFF\\xFF\\xFF               0       001EC0A1B2C3\n"),
+              std::string::npos) << r.sortie;
+    const std::string bilan = "10 exécutions : 6 lectures, 1 échec, 3 interrompues ; température mini -3.5 °C, "
+                              "moyenne 12.3 °C, maxi 21.5 °C ; dernière lecture 2026-10-25 02:50:07 +0200, il y a ";
+    const std::string derniere = r.sortie.substr(r.sortie.rfind('\n', r.sortie.size() - 2) + 1);
+    EXPECT_EQ(derniere.substr(0, bilan.size()), bilan);
+}
+
+TEST_F(releves, un_pair_seulement) {
+    const auto r = releve({"--fichier", journal(export_de(annee_fixture)).string(), "--csv", "--pair", b});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie.find(a), std::string::npos);
+    EXPECT_NE(r.sortie.find(",échec,"), std::string::npos);  // failures belong to no peer: kept
+    EXPECT_EQ(std::count(r.sortie.begin(), r.sortie.end(), '\n'), 7);
+}
+
+TEST_F(releves, une_fenetre_de_temps) {
+    const auto r = releve({"--fichier", journal(export_de(annee_fixture)).string(), "--csv", "--depuis",
+                           "2026-03-29 03:10", "--jusqua", "2026-03-29 03:40"});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie,
+              "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+              "2026-03-29T03:15:00+02:00,échec,0,,,,,Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : No such file or directory\r\n"
+              "2026-03-29T03:32:10+02:00,interrompue,1,,,,,\r\n");
+}
+
+TEST_F(releves, un_run_a_cheval_sur_la_fenetre_vient_entier) {
+    // Its first line at 03:02:00, its reading at 03:02:14: --depuis 03:02:05 leaves it out,
+    // --depuis 03:01 takes it with its two connection problems, --jusqua 03:02:05 too.
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const auto sans = releve({"--fichier", fichier, "--csv", "--depuis", "2026-03-29 03:02:05", "--jusqua", "2026-03-29 03:10"});
+    EXPECT_EQ(sans.statut, 0) << sans.erreurs;
+    EXPECT_EQ(sans.sortie.find("lecture,2,"), std::string::npos) << sans.sortie;
+    const auto avec = releve({"--fichier", fichier, "--csv", "--depuis", "2026-03-29 03:01", "--jusqua",
+                              "2026-03-29 03:02:05"});
+    EXPECT_EQ(avec.sortie, "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+                           "2026-03-29T03:02:00+02:00,lecture,2,19.0,19,-62,001EC0D4E5F6,\r\n");
+}
+
+TEST_F(releves, verifier_ses_deux_statuts) {
+    const std::int64_t maintenant =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto fichier = journal(export_de({{maintenant - 3600 - 7, {{7, "21.5\t-79\t" + a}}, ok},
+                                            {maintenant - 1800, {{0, port}}, panne}}))
+                             .string();
+    const auto jeune = releve({"--fichier", fichier, "--verifier", "2h"});
+    EXPECT_EQ(jeune.statut, 0);
+    EXPECT_EQ(jeune.sortie.substr(0, 38), "quento-releves : dernière lecture le ");
+    EXPECT_NE(jeune.sortie.find("(il y a 1 h 0 min)\n"), std::string::npos) << jeune.sortie;
+    const auto vieille = releve({"--fichier", fichier, "--verifier", "90s"});
+    EXPECT_EQ(vieille.statut, 1);
+    EXPECT_EQ(vieille.sortie.substr(0, 48), "quento-releves : aucune lecture depuis 1 h 0 min");
+}
+
+TEST_F(releves, aucune_lecture) {
+    const auto fichier = journal(export_de({{printemps, {{0, port}}, panne}})).string();
+    const auto verification = releve({"--fichier", fichier, "--verifier", "1h"});
+    EXPECT_EQ(verification.statut, 1);
+    EXPECT_EQ(verification.sortie, "quento-releves : aucune lecture dans le journal\n");
+    const auto vide = releve({"--repertoire", (dossier_ / "vide").string()});
+    EXPECT_EQ(vide.statut, 3);  // journalctl: no such folder
+    fs::create_directories(dossier_ / "vide");
+    const auto rien = releve({"--repertoire", (dossier_ / "vide").string()});
+    EXPECT_EQ(rien.statut, 0) << rien.erreurs;
+    EXPECT_EQ(rien.sortie, "Aucun relevé dans le journal.\n");
+    const auto csv = releve({"--repertoire", (dossier_ / "vide").string(), "--csv"});
+    EXPECT_EQ(csv.sortie, "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n");
+}
+
+TEST_F(releves, un_journal_illisible) {
+    const auto absent = releve({"--fichier", (dossier_ / "absent.journal").string()});
+    EXPECT_EQ(absent.statut, 3);
+    EXPECT_EQ(absent.sortie, "");
+    EXPECT_EQ(absent.erreurs.substr(0, 68),
+              "quento-releves : journalctl n'a pas pu lire le journal (statut 1) : ");
+    // Cut short: journalctl opens no file of it.
+    const std::string entier = lire(journal(export_de(annee_fixture)));
+    std::ofstream(dossier_ / "coupe.journal", std::ios::binary) << entier.substr(0, 4000);
+    const auto coupe = releve({"--fichier", (dossier_ / "coupe.journal").string()});
+    EXPECT_EQ(coupe.statut, 3);
+    EXPECT_EQ(coupe.sortie, "");
+}
+
+TEST_F(releves, un_journal_abime) {
+    // Bytes overwritten past the header: journalctl reads what it can; so does quento-releves.
+    std::string contenu = lire(journal(export_de(annee_fixture)));
+    const std::size_t milieu = contenu.find("fin_execution resultat=timeout", 4096);
+    ASSERT_NE(milieu, std::string::npos);
+    for (std::size_t i = milieu - 64; i < milieu + 256 && i < contenu.size(); ++i) {
+        contenu[i] = static_cast<char>(0x5a);
+    }
+    std::ofstream(dossier_ / "abime.journal", std::ios::binary) << contenu;
+    const auto r = releve({"--fichier", (dossier_ / "abime.journal").string(), "--csv"});
+    EXPECT_TRUE(r.statut == 0 || r.statut == 3) << r.statut;
+    if (r.statut == 0) {
+        EXPECT_EQ(r.sortie.substr(0, 75), "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message");
+    }
+}
+
+struct cas_refus {
+    const char* nom;
+    std::vector<std::string> arguments;
+    std::string erreurs;
+};
+
+TEST_F(releves, ligne_de_commande_refusee) {
+    const std::string aide = "Essayez « quento-releves --aide ».\n";
+    const cas_refus table[] = {
+        {"date", {"--depuis", "hier soir"},
+         "quento-releves : date invalide pour « --depuis » : « hier soir » (par exemple 2026-12-25, \"2026-12-25 "
+         "06:00\", 06:00, yesterday, -2h)\n" + aide},
+        {"jour", {"--jusqua", "2026-02-30"},
+         "quento-releves : date invalide pour « --jusqua » : « 2026-02-30 » (par exemple 2026-12-25, \"2026-12-25 "
+         "06:00\", 06:00, yesterday, -2h)\n" + aide},
+        {"duree", {"--verifier", "2 heures"},
+         "quento-releves : durée invalide pour « --verifier » : « 2 heures » (par exemple 90min, 2h, 1j)\n" + aide},
+        {"valeur", {"--svg"}, "quento-releves : l'option « --svg » attend une valeur\n" + aide},
+        {"inconnue", {"--tableau"}, "quento-releves : option non reconnue « --tableau »\n" + aide},
+        {"deux_sources", {"--fichier", "a", "--repertoire", "b"},
+         "quento-releves : une seule source : --fichier ou --repertoire, une fois\n" + aide},
+        {"deux_formats", {"--csv", "--json"}, "quento-releves : --csv et --json s'excluent\n" + aide},
+        {"verifier_et_csv", {"--verifier", "1h", "--csv"},
+         "quento-releves : --verifier ne se combine pas avec --csv, --json ou --svg\n" + aide},
+        {"a_l_envers", {"--depuis", "2026-03-02", "--jusqua", "2026-03-01"},
+         "quento-releves : --jusqua est avant --depuis\n" + aide},
+        {"en_trop", {"journal"}, "quento-releves : argument en trop « journal »\n" + aide},
+    };
+    for (const auto& c : table) {
+        const auto r = releve(c.arguments);
+        EXPECT_EQ(r.statut, 2) << c.nom;
+        EXPECT_EQ(r.sortie, "") << c.nom;
+        EXPECT_EQ(r.erreurs, c.erreurs) << c.nom;
+    }
+}
+
+TEST_F(releves, image_et_fichier_impossible) {
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const auto r = releve({"--fichier", fichier, "--csv", "--svg", (dossier_ / "releves.svg").string()});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, csv_attendu);
+    const std::string svg = lire(dossier_ / "releves.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    EXPECT_EQ(svg.find("href"), std::string::npos);
+    EXPECT_NE(svg.find(">001EC0D4E5F6</text>"), std::string::npos);  // the legend's two peers
+    EXPECT_NE(svg.find(">001EC0A1B2C3</text>"), std::string::npos);
+    const auto refus = releve({"--fichier", fichier, "--svg", (dossier_ / "non" / "releves.svg").string()});
+    EXPECT_EQ(refus.statut, 4);
+    EXPECT_EQ(refus.erreurs, "quento-releves : impossible d'écrire « " + (dossier_ / "non" / "releves.svg").string() +
+                                 " » : No such file or directory\n");
+}
+
+TEST_F(releves, sans_journalctl) {
+    // PATH without journalctl: execvp fails, the status says so.
+    const char* chemin = std::getenv("PATH");
+    const std::string ancien = chemin ? chemin : "";
+    ::setenv("PATH", dossier_.c_str(), 1);
+    const auto r = releve({"--csv"});
+    ::setenv("PATH", ancien.c_str(), 1);
+    EXPECT_EQ(r.statut, 3);
+    EXPECT_EQ(r.erreurs, "quento-releves : impossible de lancer journalctl : No such file or directory\n");
+}
+
+TEST_F(releves, la_suite_apres_le_curseur_d_un_run) {
+    // As the publisher reads: the runs, then from after the cursor of the first one only what follows.
+    const source_journal source{source_journal::genre::fichier, journal(export_de(annee_fixture)).string()};
+    lecteur_executions tout;
+    int morceaux = 0;
+    const auto lue = lire_par_journalctl(arguments_journalctl(source, std::nullopt, std::nullopt), tout,
+                                         [&] { ++morceaux; });
+    ASSERT_TRUE(lue.lance);
+    ASSERT_EQ(lue.statut, 0) << lue.erreurs;
+    EXPECT_GE(morceaux, 1);
+    const auto runs = tout.prendre_terminees();
+    ASSERT_EQ(runs.size(), 10u);
+    lecteur_executions suite;
+    lire_par_journalctl(arguments_journalctl(source, std::nullopt, std::nullopt, runs[2].curseur), suite);
+    const auto apres = suite.prendre_terminees();
+    ASSERT_EQ(apres.size(), 7u);
+    EXPECT_EQ(apres[0].invocation, runs[3].invocation);
+    EXPECT_EQ(apres[0].resultat, resultat_execution::interrompue);
+    EXPECT_EQ(apres.back().curseur, runs.back().curseur);
+}
+
+TEST(arguments_journalctl, source_fenetre_curseur) {
+    using v = std::vector<std::string>;
+    const std::string champs = "--output-fields=MESSAGE,_SYSTEMD_INVOCATION_ID,_SYSTEMD_UNIT,_BOOT_ID,_LINE_BREAK";
+    EXPECT_EQ(arguments_journalctl({}, std::nullopt, std::nullopt),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--namespace=quento"}));
+    EXPECT_EQ(arguments_journalctl({source_journal::genre::repertoire, "/mnt/j"}, 1700000000500000, -1500000),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--directory=/mnt/j",
+                 "--since=@1700000000.500000", "--until=@-1.500000"}));
+    EXPECT_EQ(arguments_journalctl({source_journal::genre::fichier, "-f.journal"}, std::nullopt, std::nullopt,
+                                   std::string("s=1;i=2"), true),
+              (v{"journalctl", "--no-pager", "--output=export", champs, "--file=-f.journal",
+                 "--after-cursor=s=1;i=2", "--follow"}));
+}
+
+TEST_F(releves, aide) {
+    const auto r = releve({"--aide"});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie.rfind("Utilisation : quento-releves [OPTION]...\n", 0), 0u);
+    EXPECT_EQ(releve({"--help"}).sortie, r.sortie);
+}
+
+}  // namespace
