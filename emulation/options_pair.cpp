@@ -6,24 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "commun/valeurs.h"
 #include "emulation/jeu_commandes.h"
 #include "emulation/voisins.h"
 
 namespace {
-
-struct unite_duree {
-    std::string_view suffixe;
-    double microsecondes;
-};
-// Longest suffixes first: "ms" and "min" before "s" and "m"-less ones.
-constexpr std::array<unite_duree, 5> unites{{
-    {"min", 60e6},
-    {"ms", 1e3},
-    {"s", 1e6},
-    {"h", 3600e6},
-    {"j", 86400e6},
-}};
-
 
 constexpr int signal_min = -255;  // the scan line has two hexadecimal digits for it
 constexpr int signal_max = 0;
@@ -41,8 +28,6 @@ bool duree_bornee(instant& champ, const std::string& v, instant min, instant max
     return d && *d >= min && *d <= max;
 }
 
-
-
 bool adresse_valide(const std::string& texte) {
     if (texte.size() != chiffres_adresse) {
         return false;
@@ -54,8 +39,6 @@ bool adresse_valide(const std::string& texte) {
     }
     return true;
 }
-
-
 
 // The options of the peer and the exchange. `appliquer` is false for a value it cannot take.
 struct option_pair {
@@ -185,31 +168,6 @@ constexpr std::size_t colonne_aide = 24;  // where the text of an option's --hel
 
 }  // namespace
 
-std::optional<double> lire_nombre(const std::string& texte) {
-    if (texte.empty()) {
-        return std::nullopt;
-    }
-    char* fin = nullptr;
-    const double valeur = std::strtod(texte.c_str(), &fin);
-    if (fin != texte.c_str() + texte.size() || !std::isfinite(valeur)) {
-        return std::nullopt;
-    }
-    return valeur;
-}
-
-std::optional<long long> lire_entier(const std::string& texte) {
-    if (texte.empty()) {
-        return std::nullopt;
-    }
-    char* fin = nullptr;
-    errno = 0;
-    const long long valeur = std::strtoll(texte.c_str(), &fin, 10);
-    if (fin != texte.c_str() + texte.size() || errno != 0) {
-        return std::nullopt;
-    }
-    return valeur;
-}
-
 std::string valeur_manquante(const std::string& option) { return "l'option " + option + " demande une valeur"; }
 
 std::string valeur_invalide(const std::string& option, const std::string& valeur) {
@@ -269,22 +227,5 @@ std::string aide_options_pair(rubrique_option rubrique) {
         }
     }
     return texte;
-}
-
-std::optional<instant> lire_duree(const std::string& texte) {
-    double facteur = 1e6;
-    std::string chiffres = texte;
-    for (const auto& unite : unites) {
-        if (texte.size() > unite.suffixe.size() && texte.ends_with(unite.suffixe)) {
-            facteur = unite.microsecondes;
-            chiffres = texte.substr(0, texte.size() - unite.suffixe.size());
-            break;
-        }
-    }
-    const auto valeur = lire_nombre(chiffres);
-    if (!valeur || *valeur < 0 || *valeur * facteur > 9e18) {
-        return std::nullopt;
-    }
-    return static_cast<instant>(std::llround(*valeur * facteur));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commun/valeurs.h"
 #include "emulation/scenario.h"
 
 enum class lecture_option {
@@ -21,13 +22,6 @@ lecture_option lire_option_pair(const std::vector<std::string>& arguments, std::
 // Their lines in --help, under one heading or the other.
 enum class rubrique_option { pair, echange, radio, modules };
 std::string aide_options_pair(rubrique_option rubrique);
-
-// "90", "90s", "1.5min", "250ms", "2h", "30j": a virtual duration; nothing when it is not one.
-std::optional<instant> lire_duree(const std::string& texte);
-
-// A decimal number, the whole text of it; nothing otherwise.
-std::optional<double> lire_nombre(const std::string& texte);
-std::optional<long long> lire_entier(const std::string& texte);
 
 // The command-line errors both programs print for a value.
 std::string valeur_manquante(const std::string& option);

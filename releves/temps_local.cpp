@@ -11,19 +11,6 @@ namespace {
 
 constexpr std::int64_t us_par_s = 1000000;
 
-struct unite_duree {
-    std::string_view suffixe;
-    double microsecondes;
-};
-// Longest suffixes first: "ms" and "min" before "s". As quento-simulation's --duree.
-constexpr std::array<unite_duree, 5> unites{{
-    {"min", 60e6},
-    {"ms", 1e3},
-    {"s", 1e6},
-    {"h", 3600e6},
-    {"j", 86400e6},
-}};
-
 std::optional<double> nombre(std::string_view texte) {
     if (texte.empty() || texte.find_first_not_of("0123456789.") != std::string_view::npos) {
         return std::nullopt;
@@ -107,23 +94,6 @@ std::string decalage(const std::tm& tm, bool deux_points) {
 }
 
 }  // namespace
-
-std::optional<std::int64_t> lire_duree(const std::string& texte) {
-    double facteur = 1e6;
-    std::string_view nombre_seul = texte;
-    for (const auto& unite : unites) {
-        if (texte.size() > unite.suffixe.size() && texte.ends_with(unite.suffixe)) {
-            facteur = unite.microsecondes;
-            nombre_seul = std::string_view(texte).substr(0, texte.size() - unite.suffixe.size());
-            break;
-        }
-    }
-    const auto valeur = nombre(nombre_seul);
-    if (!valeur || *valeur * facteur > 9e18) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(std::llround(*valeur * facteur));
-}
 
 std::optional<std::int64_t> lire_date(const std::string& texte, std::int64_t maintenant_us) {
     const std::string_view t = texte;

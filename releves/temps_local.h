@@ -1,20 +1,19 @@
-// Times of quento-releves: the dates the user writes (--depuis, --jusqua), the durations
-// (--verifier) and the dates it prints, in local time with the offset of that instant, so that
-// both daylight-saving changes and a clock set back read right.
+// Times of quento-releves: the dates the user writes (--depuis, --jusqua) and the dates it
+// prints, in local time with the offset of that instant, so that both daylight-saving changes and
+// a clock set back read right. Durations (--verifier) are read as every program reads them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "commun/valeurs.h"
+
 // A date as journalctl's --since and --until take one: "2026-12-25", "2026-12-25 06:00",
 // "2026-12-25 06:00:30", "06:00" (today), "now", "today", "yesterday", "tomorrow", "-2h",
 // "+30min", "3j ago", "@1766642400". In µs since the epoch, local time; nullopt if it is none.
 std::optional<std::int64_t> lire_date(const std::string& texte, std::int64_t maintenant_us);
 
-// A duration as the project's other options write one: a number and ms, s, min, h or j (days);
-// no unit means seconds. In µs.
-std::optional<std::int64_t> lire_duree(const std::string& texte);
 
 // "2026-12-25 06:00:07 +0100", for the table.
 std::string date_lisible(std::int64_t instant_us);
