@@ -113,7 +113,7 @@ constexpr std::array<option_pair, 16> options_pair{{
          return n && *n >= 0 && *n <= graine_max;
      }},
     {"--intervalle-annonce", "DURÉE", rubrique_option::radio,
-     "le pair ne s'entend qu'à ses annonces, une tous les\n"
+     "le pair ne s'entend qu'à ses annonces, une toutes les\n"
      "DURÉE (20ms à 10.24s ; 100ms est celui du module), chacune\n"
      "retardée de 0 à 10 ms au hasard sous --graine : le scan de\n"
      "100 ms de la centrale peut tomber entre deux ; --decouverte\n"
