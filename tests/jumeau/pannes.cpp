@@ -113,6 +113,9 @@ TEST(pannes_jumeau_test, un_client_qui_ne_lit_plus_n_arrete_pas_le_reste) {
     adresse.sun_family = AF_UNIX;
     std::strncpy(adresse.sun_path, prise.c_str(), sizeof adresse.sun_path - 1);
     ASSERT_EQ(::connect(central.valeur(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse), 0);
+    // The module drops what reaches it while it boots: on a loaded machine the first commands
+    // could come before its "CMD", as no central sends them.
+    ASSERT_EQ(recevoir(central.valeur(), "CMD\r\n", borne), "CMD\r\n") << jumeau.erreur();
     for (int i = 0; i < commandes; ++i) {
         ASSERT_EQ(::send(central.valeur(), "sb,4\r", 5, MSG_NOSIGNAL), 5) << "command " << i << ": " << std::strerror(errno);
         std::this_thread::sleep_for(2ms);  // one command at a time, as a central sends them
@@ -125,7 +128,7 @@ TEST(pannes_jumeau_test, un_client_qui_ne_lit_plus_n_arrete_pas_le_reste) {
                                  borne))
         << "the peer's program has gone on: " << jumeau.sortie();
 
-    std::string attendu = "CMD\r\n";
+    std::string attendu;
     for (int i = 0; i < commandes; ++i) {
         attendu += "AOK\r\n";
     }
