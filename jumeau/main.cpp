@@ -1,4 +1,5 @@
 // quento-jumeau: a real-time twin of everything a central board sees on its UART. See --aide.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -8,13 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "board/linux/descripteur.h"
+#include "commun/flux_descripteur.h"
+#include "commun/texte_erreur.h"
 #include "jumeau/extremite.h"
 #include "jumeau/installation_jumelle.h"
 #include "jumeau/options_jumeau.h"
@@ -63,6 +67,17 @@ fin_attente attendre_fin(int signaux, int fin) {
     return {};
 }
 
+// New files get 0666 less the umask, as the shell's redirections give them.
+constexpr mode_t droits_vue = 0666;
+
+// The timeline or the capture, and the file it goes to.
+struct vue_ecrite {
+    vue_ecrite(std::string nom, int fd) : chemin(std::move(nom)), tampon(fd), sortie(&tampon) {}
+    std::string chemin;
+    flux_descripteur tampon;
+    std::ostream sortie;
+};
+
 void dire(const std::string& message) { std::cerr << nom_programme << " : " << message << "\n"; }
 
 }  // namespace
@@ -83,22 +98,23 @@ int main(int argc, char** argv) {
         return statut_jumeau::termine;
     }
 
-    std::ofstream trace;
-    if (options.fichier_trace) {
-        trace.open(*options.fichier_trace);
-        if (!trace) {
-            dire("impossible d'écrire " + *options.fichier_trace);
+    // Both written in place, as the run goes, so that they can be followed; a write that fails
+    // is kept and told at the end, once.
+    std::optional<vue_ecrite> trace;
+    std::optional<vue_ecrite> vcd;
+    for (auto [vue, chemin] : {std::pair{&trace, &options.fichier_trace}, std::pair{&vcd, &options.fichier_vcd}}) {
+        if (!*chemin) {
+            continue;
+        }
+        descripteur fd(::open((*chemin)->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, droits_vue));
+        if (!fd.valide()) {
+            dire("impossible d'écrire " + **chemin + " : " + texte_erreur(errno));
             return statut_jumeau::usage;
         }
-        trace << std::unitbuf;  // a run lasts: the timeline can be followed as it is written
+        vue->emplace(**chemin, fd.relacher());
     }
-    std::ofstream vcd;
-    if (options.fichier_vcd) {
-        vcd.open(*options.fichier_vcd, std::ios::binary);
-        if (!vcd) {
-            dire("impossible d'écrire " + *options.fichier_vcd);
-            return statut_jumeau::usage;
-        }
+    if (trace) {
+        trace->sortie << std::unitbuf;  // a run lasts: the timeline can be followed as it is written
     }
 
     // The stop signals, the run's end and the line's stop, all before the line is opened: a
@@ -129,11 +145,11 @@ int main(int argc, char** argv) {
     }
 
     installation_jumelle jumelle(options.choisi, *ligne, std::move(arret_ligne));
-    if (trace.is_open()) {
-        jumelle.tracer(trace);
+    if (trace) {
+        jumelle.tracer(trace->sortie);
     }
-    if (vcd.is_open()) {
-        jumelle.capturer(vcd);
+    if (vcd) {
+        jumelle.capturer(vcd->sortie);
     }
     jumelle.renvoyer_console_pair(std::cout.rdbuf(), std::cerr.rdbuf());
     const std::string silence = std::to_string(installation_jumelle::silence_signalee.count());
@@ -175,5 +191,13 @@ int main(int argc, char** argv) {
     }
     jumelle.arreter(pourquoi);
     std::cout.flush();
+    for (auto* vue : {&trace, &vcd}) {
+        if (*vue) {
+            if (const int numero = (*vue)->tampon.fermer(); numero != 0) {
+                dire("écriture de " + (*vue)->chemin + " impossible : " + texte_erreur(numero));
+                statut = statut == statut_jumeau::termine ? statut_jumeau::systeme : statut;
+            }
+        }
+    }
     return statut;
 }

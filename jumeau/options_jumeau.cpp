@@ -46,7 +46,7 @@ lecture_options_jumeau lire_options_jumeau(const std::vector<std::string>& argum
 }
 
 std::string texte_aide_jumeau() {
-    return R"(Utilisation : quento-jumeau [OPTION]... LIGNE
+    return R"(Utilisation : quento-jumeau [OPTION]... [--] LIGNE
 Joue, en temps réel, tout ce qu'une carte centrale Quento voit sur son UART : son
 propre module Bluetooth, la radio et une carte périphérique (son module, sa puce
 d'horloge, son capteur et le programme du nœud périphérique), tels que
@@ -96,6 +96,8 @@ Sorties :
                         8N1), les lignes GPIO 0, 2 et 3 du pair, l'état de chaque module
                         par son nom ; les octets de la centrale tels qu'ils arrivent
   --aide, --help        ce texte
+  --                    la fin des options : ce qui suit est LIGNE, même s'il commence
+                        par un tiret
 
 DURÉE : un nombre et une unité : ms, s, min, h ou j (jours) ; sans unité, des secondes.
 
@@ -108,10 +110,11 @@ est à y écrire attend, et le reste de l'installation continue.
 Code de sortie :
   0   le programme du pair a fini, ou le jumeau a reçu l'ordre de s'arrêter
   2   ligne de commande incorrecte, ou fichier de chronologie ou de capture impossible
-      à écrire
+      à créer
   3   la ligne ne peut être ouverte
   4   l'autre bout de la ligne est parti, ou la ligne est en erreur
   5   le système refuse ce que le jumeau demande pour tourner (un descripteur,
-      une attente)
+      une attente), ou l'écriture de la chronologie ou de la capture a échoué en
+      cours de route (disque plein) : la course a eu lieu, le fichier n'est pas entier
 )";
 }

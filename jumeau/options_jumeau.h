@@ -14,7 +14,7 @@ inline constexpr int termine = 0;        // the peer's program ended, or the twi
 inline constexpr int usage = 2;          // the command line is wrong (or the trace or capture cannot be written)
 inline constexpr int ligne_absente = 3;  // the serial line cannot be opened
 inline constexpr int ligne_perdue = 4;   // the other end went, or the line failed, during the run
-inline constexpr int systeme = 5;        // the system refused what the run needs: a descriptor, a wait
+inline constexpr int systeme = 5;        // the system refused what the run needs (a descriptor, a wait), or a write to the trace or capture
 }  // namespace statut_jumeau
 
 struct options_jumeau {

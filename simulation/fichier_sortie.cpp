@@ -12,30 +12,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "board/linux/descripteur.h"
+#include "commun/texte_erreur.h"
 
 namespace {
-
-struct erreur_nommee {
-    int numero;
-    const char* texte;
-};
-constexpr std::array<erreur_nommee, 14> erreurs{{
-    {ENOENT, "fichier ou dossier introuvable"},
-    {ENOTDIR, "un élément du chemin n'est pas un dossier"},
-    {EISDIR, "c'est un dossier"},
-    {EACCES, "permission refusée"},
-    {EPERM, "opération non permise"},
-    {EROFS, "système de fichiers en lecture seule"},
-    {ENOSPC, "plus de place sur le périphérique"},
-    {EDQUOT, "quota d'espace disque dépassé"},
-    {EFBIG, "fichier trop grand"},
-    {EIO, "erreur d'entrée-sortie"},
-    {ENAMETOOLONG, "nom de fichier trop long"},
-    {ELOOP, "trop de liens symboliques"},
-    {ENXIO, "aucun lecteur au bout du tube"},
-    {EPIPE, "le lecteur du tube est parti"},
-}};
 
 // The provisional files of this run, for the signal handler: a run stopped by INT, TERM, HUP or
 // PIPE removes them before it dies of that signal. Fixed slots: the handler may not allocate.
@@ -102,80 +81,8 @@ mode_t masque_creation() {
 
 }  // namespace
 
-std::string texte_erreur(int numero) {
-    for (const auto& e : erreurs) {
-        if (e.numero == numero) {
-            return e.texte;
-        }
-    }
-    return std::strerror(numero);
-}
-
-// Bytes gathered in blocks, written to the descriptor; the first failure is kept, and what
-// follows it dropped.
-class fichier_sortie::flux final : public std::streambuf {
-public:
-    explicit flux(int descripteur) : descripteur_(descripteur) { setp(tampon_.data(), tampon_.data() + tampon_.size()); }
-
-    int numero_descripteur() const { return descripteur_.valeur(); }
-    // Writes what is gathered, then closes: the error of either, or 0.
-    int fermer() {
-        vider();
-        const int fd = descripteur_.relacher();
-        if (fd >= 0 && ::close(fd) != 0 && erreur_ == 0 && errno != EINTR) {
-            erreur_ = errno;
-        }
-        return erreur_;
-    }
-    int synchroniser_disque() {
-        vider();
-        if (erreur_ == 0 && ::fsync(descripteur_.valeur()) != 0 && errno != EINVAL && errno != EROFS) {
-            erreur_ = errno;  // EINVAL, EROFS: a device or a special file, with nothing to sync
-        }
-        return erreur_;
-    }
-
-protected:
-    int_type overflow(int_type c) override {
-        vider();
-        if (erreur_ != 0) {
-            return traits_type::eof();
-        }
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override {
-        vider();
-        return erreur_ == 0 ? 0 : -1;
-    }
-
-private:
-    void vider() {
-        const char* debut = pbase();
-        const char* const fin = pptr();
-        while (erreur_ == 0 && debut < fin) {
-            const ssize_t ecrits = ::write(descripteur_.valeur(), debut, static_cast<std::size_t>(fin - debut));
-            if (ecrits < 0) {
-                if (errno != EINTR) {
-                    erreur_ = errno;
-                }
-                continue;
-            }
-            debut += ecrits;
-        }
-        setp(tampon_.data(), tampon_.data() + tampon_.size());
-    }
-
-    descripteur descripteur_;
-    std::array<char, 65536> tampon_{};
-    int erreur_ = 0;
-};
-
 fichier_sortie::fichier_sortie(std::string chemin, std::string provisoire, int fd)
-    : chemin_(std::move(chemin)), provisoire_(std::move(provisoire)), flux_(std::make_unique<flux>(fd)) {}
+    : chemin_(std::move(chemin)), provisoire_(std::move(provisoire)), flux_(std::make_unique<flux_descripteur>(fd)) {}
 
 fichier_sortie::~fichier_sortie() {
     flux_.reset();

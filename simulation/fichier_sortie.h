@@ -8,6 +8,9 @@
 #include <streambuf>
 #include <string>
 
+#include "commun/flux_descripteur.h"
+#include "commun/texte_erreur.h"
+
 class fichier_sortie {
 public:
     // Ready to take the view: the provisional file made, or the device opened. Nothing on failure,
@@ -29,17 +32,11 @@ public:
     // Two views given the same one would write over each other.
     static std::string identite(const std::string& chemin);
 
-    class flux;
-
 private:
     fichier_sortie(std::string chemin, std::string provisoire, int descripteur);
 
     std::string chemin_;
     std::string provisoire_;  // empty: written in place
-    std::unique_ptr<flux> flux_;
+    std::unique_ptr<flux_descripteur> flux_;
     bool publie_ = false;
 };
-
-// "plus de place sur le périphérique": what a system error means, in French (the C library's own
-// text, in English, for the rare ones).
-std::string texte_erreur(int numero);

@@ -32,13 +32,13 @@ TEST(executable_jumeau_test, l_aide_decrit_la_ligne_chaque_option_et_les_statuts
         EXPECT_EQ(jumeau.attendre(garde_fou), 0);
         EXPECT_EQ(jumeau.erreur(), "");
         const std::string aide = jumeau.sortie();
-        for (const char* mot : {"Utilisation : quento-jumeau [OPTION]... LIGNE", "--adresse HEX12", "--signal DBM",
+        for (const char* mot : {"Utilisation : quento-jumeau [OPTION]... [--] LIGNE", "--adresse HEX12", "--signal DBM",
                                 "--temperature DEG", "--retard DURÉE", "--sans-pair", "--pair-muet",
                                 "--synchronisation", "--trace FICHIER", "--vcd FICHIER", "--decouverte DURÉE",
                                 "--graine N", "-chardev socket", "sont prises hautes", "LIGNE.lock",
                                 "$XDG_RUNTIME_DIR/quento.sock", "un autre utilisateur peut prendre le nom",
                                 "Code de sortie", "  3   la ligne ne peut être ouverte",
-                                "  5   le système refuse"}) {
+                                "  5   le système refuse", "la fin des options : ce qui suit est LIGNE"}) {
             EXPECT_NE(aide.find(mot), std::string::npos) << mot;
         }
         // The options of quento-simulation that have no meaning on a real line.
@@ -93,18 +93,15 @@ TEST(executable_jumeau_test, une_ligne_nommee_apres_deux_tirets_peut_commencer_p
     EXPECT_EQ(jumeau.attendre(garde_fou), 0);
 }
 
-TEST(executable_jumeau_test, une_trace_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
-    const dossier_temporaire dossier;
-    processus_jumeau jumeau(dossier.chemin(), {"--trace", "/nonexistent/dir/trace.txt", "/dev/ttyUSB0"});
-    EXPECT_EQ(jumeau.attendre(garde_fou), 2);
-    EXPECT_EQ(jumeau.erreur(), "quento-jumeau : impossible d'écrire /nonexistent/dir/trace.txt\n");
-}
-
-TEST(executable_jumeau_test, une_capture_qu_on_ne_peut_ecrire_finit_avec_le_statut_2) {
-    const dossier_temporaire dossier;
-    processus_jumeau jumeau(dossier.chemin(), {"--vcd", "/nonexistent/dir/capture.vcd", "/dev/ttyUSB0"});
-    EXPECT_EQ(jumeau.attendre(garde_fou), 2);
-    EXPECT_EQ(jumeau.erreur(), "quento-jumeau : impossible d'écrire /nonexistent/dir/capture.vcd\n");
+// The timeline and the capture: a file that cannot be made stops the twin before anything else.
+TEST(executable_jumeau_test, une_trace_ou_une_capture_qu_on_ne_peut_creer_finit_avec_le_statut_2) {
+    for (const std::string option : {"--trace", "--vcd"}) {
+        const dossier_temporaire dossier;
+        processus_jumeau jumeau(dossier.chemin(), {option, "/nonexistent/dir/vue", "/dev/ttyUSB0"});
+        EXPECT_EQ(jumeau.attendre(garde_fou), 2) << option;
+        EXPECT_EQ(jumeau.erreur(), "quento-jumeau : impossible d'écrire /nonexistent/dir/vue : fichier ou dossier introuvable\n")
+            << option;
+    }
 }
 
 struct cas_ligne {
@@ -243,6 +240,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(cas_depart{"tout_lu", true, " fermée de l'autre côté"},
                     cas_depart{"octets_laisses", false, std::string(" en erreur : ") + std::strerror(ECONNRESET)}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// A timeline or a capture whose writes fail on the way (a full disk): the run goes on, and its
+// end says so, once, with status 5. Its writes were once unchecked, and the run ended with 0.
+TEST(executable_jumeau_test, une_vue_qui_ne_s_ecrit_plus_est_dite_a_la_fin_avec_le_statut_5) {
+    for (const std::string option : {"--trace", "--vcd"}) {
+        const dossier_temporaire dossier;
+        const auto prise = dossier.chemin() / "jumeau.sock";
+        processus_jumeau jumeau(dossier.chemin(), {option, "/dev/full", prise.string()});
+        ASSERT_TRUE(attendre_fichier(prise, garde_fou)) << jumeau.erreur();
+        const descripteur central = se_connecter(prise);
+        ASSERT_TRUE(central.valide()) << std::strerror(errno);
+        ASSERT_TRUE(en_attente(central.valeur(), "CMD\r\n", garde_fou)) << option;
+        jumeau.signaler(SIGTERM);
+        EXPECT_EQ(jumeau.attendre(garde_fou), 5) << option;
+        EXPECT_EQ(jumeau.erreur(), "quento-jumeau : écriture de /dev/full impossible : plus de place sur le périphérique\n")
+            << option;
+    }
+}
 
 TEST(executable_jumeau_test, arrete_avant_toute_connexion_il_retire_sa_prise) {
     const dossier_temporaire dossier;
