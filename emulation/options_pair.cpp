@@ -95,7 +95,7 @@ constexpr std::array<option_pair, 16> options_pair{{
      }},
     {"--decouverte", "DURÉE", rubrique_option::radio,
      "le temps que met le module central à entendre les annonces\n"
-     "du pair (30ms) ; la centrale arrête son scan 100ms après\n"
+     "du pair (30ms) ; la centrale arrête son balayage 100ms après\n"
      "l'avoir lancé",
      [](scenario& s, const std::string& v) {
          const auto d = lire_duree(v);
@@ -115,7 +115,7 @@ constexpr std::array<option_pair, 16> options_pair{{
     {"--intervalle-annonce", "DURÉE", rubrique_option::radio,
      "le pair ne s'entend qu'à ses annonces, une toutes les\n"
      "DURÉE (20ms à 10.24s ; 100ms est celui du module), chacune\n"
-     "retardée de 0 à 10 ms au hasard sous --graine : le scan de\n"
+     "retardée de 0 à 10 ms au hasard sous --graine : le balayage de\n"
      "100 ms de la centrale peut tomber entre deux ; --decouverte\n"
      "ne sert plus",
      [](scenario& s, const std::string& v) {
