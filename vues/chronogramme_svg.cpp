@@ -581,11 +581,12 @@ void chronogramme_svg::terminer(instant fin) {
                   << yr << "\" x2=\"" << x_module << "\" y2=\"" << yr
                   << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\"";
                 if (voisin) {
-                    // Short, and clear of the statuses on the board's side of the module.
-                    o << x_module + (e.centrale ? 16 : -16) << "\" y=\"" << yr + 11 << "\" text-anchor=\""
+                    // Short, and clear of the statuses on the board's side of the module. Above
+                    // its arrow, as every label of the picture: below, it read as the next row's.
+                    o << x_module + (e.centrale ? 16 : -16) << "\" y=\"" << yr - 3 << "\" text-anchor=\""
                       << (e.centrale ? "start" : "end") << "\" fill=\"#8e44ad\">d'un voisin, +";
                 } else {
-                    o << (x1 + x_module) / 2 << "\" y=\"" << yr + 11
+                    o << (x1 + x_module) / 2 << "\" y=\"" << yr - 3
                       << "\" text-anchor=\"middle\" fill=\"#8e44ad\">annonce entendue, +";
                 }
                 o << apres << "</text></g>\n";
