@@ -22,8 +22,10 @@ namespace {
 // A run with neither end marker nor a later run is still going, unless its last line is older
 // than this: the unit stops a run after 5 minutes and prints its marker at once.
 constexpr std::int64_t encore_en_cours_us = 10LL * 60 * 1000000;
-// journalctl's window is widened by as much, so that a run across --depuis or --jusqua comes
-// whole; the runs are then chosen by their time.
+// journalctl's start is moved as much earlier, so that a run across --depuis comes whole; the
+// runs are then chosen by their time. It is given no end: it stops at the first entry past its
+// --until, and after the clock was set back, runs older than that bound come later in the
+// journal.
 constexpr std::int64_t marge_fenetre_us = encore_en_cours_us;
 
 std::int64_t maintenant_us() {
@@ -77,9 +79,8 @@ int main(int argc, char** argv) {
     const auto elargi = [](std::optional<std::int64_t> t, std::int64_t de) -> std::optional<std::int64_t> {
         return t ? std::optional<std::int64_t>(*t + de) : std::nullopt;
     };
-    const lecture_journalctl lecture = lire_par_journalctl(
-        arguments_journalctl(o.source, elargi(o.depuis_us, -marge_fenetre_us), elargi(o.jusqua_us, marge_fenetre_us)),
-        lecteur);
+    const lecture_journalctl lecture =
+        lire_par_journalctl(arguments_journalctl(o.source, elargi(o.depuis_us, -marge_fenetre_us), std::nullopt), lecteur);
     if (!lecture.lance) {
         std::cerr << "quento-releves : impossible de lancer journalctl : " << std::strerror(lecture.erreur_systeme)
                   << "\n";

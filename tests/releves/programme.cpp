@@ -257,6 +257,17 @@ TEST_F(releves, un_run_a_cheval_sur_la_fenetre_vient_entier) {
                            "2026-03-29T03:02:00+02:00,lecture,2,19.0,19,-62,001EC0D4E5F6,\r\n");
 }
 
+TEST_F(releves, jusqua_apres_une_horloge_remise_en_arriere) {
+    // --jusqua 00:55 UTC: the run of 00:50:07, written after the clock was set back, comes after
+    // one of 01:30:07 in the journal; journalctl --until would stop at that one and lose it.
+    const auto r = releve({"--fichier", journal(export_de(annee_fixture)).string(), "--csv", "--depuis",
+                           "@" + std::to_string(automne - 600), "--jusqua", "@" + std::to_string(automne + 1500)});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+                        "2026-10-25T02:30:07+02:00,lecture,0,12.25,12.25,-80,001EC0A1B2C3,\r\n"
+                        "2026-10-25T02:50:07+02:00,lecture,0,\"a,\"\"b\",,-70,001EC0D4E5F6,\r\n");
+}
+
 TEST_F(releves, verifier_ses_deux_statuts) {
     const std::int64_t maintenant =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
