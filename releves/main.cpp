@@ -22,11 +22,12 @@ namespace {
 // A run with neither end marker nor a later run is still going, unless its last line is older
 // than this: the unit stops a run after 5 minutes and prints its marker at once.
 constexpr std::int64_t encore_en_cours_us = 10LL * 60 * 1000000;
-// journalctl's start is moved as much earlier, so that a run across --depuis comes whole; the
-// runs are then chosen by their time. It is given no end: it stops at the first entry past its
-// --until, and after the clock was set back, runs older than that bound come later in the
-// journal.
-constexpr std::int64_t marge_fenetre_us = encore_en_cours_us;
+// journalctl's window is a day wider than asked on both sides, and the runs are then chosen by
+// their time: a run across --depuis or --jusqua comes whole, and so do the runs around a clock
+// set back by less than a day. journalctl finds its --since by halving the files as if their
+// times only grew, and stops at the first entry past its --until: after a set-back, runs of an
+// earlier time come later in the journal.
+constexpr std::int64_t marge_fenetre_us = 24LL * 3600 * 1000000;
 
 std::int64_t maintenant_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -79,8 +80,9 @@ int main(int argc, char** argv) {
     const auto elargi = [](std::optional<std::int64_t> t, std::int64_t de) -> std::optional<std::int64_t> {
         return t ? std::optional<std::int64_t>(*t + de) : std::nullopt;
     };
-    const lecture_journalctl lecture =
-        lire_par_journalctl(arguments_journalctl(o.source, elargi(o.depuis_us, -marge_fenetre_us), std::nullopt), lecteur);
+    const lecture_journalctl lecture = lire_par_journalctl(
+        arguments_journalctl(o.source, elargi(o.depuis_us, -marge_fenetre_us), elargi(o.jusqua_us, marge_fenetre_us)),
+        lecteur);
     if (!lecture.lance) {
         std::cerr << "quento-releves : impossible de lancer journalctl : " << std::strerror(lecture.erreur_systeme)
                   << "\n";
