@@ -560,11 +560,12 @@ void chronogramme_svg::terminer(instant fin) {
                 break;
             }
             case forme::ecoute: {
+                // Its length under the bar: beside it stand what the scan heard, each on its row.
                 const int x = e.centrale ? g::module_central + 10 : g::module_peripherique - 14;
                 const int y2 = std::max(y(e.fin), yr + 3);
                 o << "<g><title>" << echappe(heure(e.quand) + " → " + heure(e.fin) + "  scan") << "</title>"
                   << "<rect x=\"" << x << "\" y=\"" << yr << "\" width=\"4\" height=\"" << y2 - yr
-                  << "\" fill=\"#c39bd3\"/><text x=\"" << x + (e.centrale ? 8 : -4) << "\" y=\"" << yr + 4
+                  << "\" fill=\"#c39bd3\"/><text x=\"" << x + (e.centrale ? 8 : -4) << "\" y=\"" << y2 + 11
                   << "\" text-anchor=\"" << (e.centrale ? "start" : "end") << "\" fill=\"#8e44ad\">scan "
                   << duree_lisible(e.fin - e.quand) << "</text></g>\n";
                 break;
