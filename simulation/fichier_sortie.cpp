@@ -46,6 +46,12 @@ void armer_une_fois() {
         action.sa_handler = effacer_et_mourir;
         sigemptyset(&action.sa_mask);
         for (const int numero : signaux_d_arret) {
+            // A signal ignored by whoever started the run stays ignored: nohup ignores HUP, a
+            // script's shell INT for what it runs in the background, and such a run must go on.
+            struct sigaction herite {};
+            if (sigaction(numero, nullptr, &herite) == 0 && herite.sa_handler == SIG_IGN) {
+                continue;
+            }
             sigaction(numero, &action, nullptr);
         }
         return true;

@@ -1,6 +1,12 @@
 // quento-simulation as a user runs it: options, exit statuses and exact outputs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -336,6 +342,50 @@ TEST(executable_test, une_course_interrompue_laisse_l_ancien_fichier_entier) {
         EXPECT_TRUE(contenu(trace) == "ancienne trace\n") << signal;  // not its gigabytes in the log
         EXPECT_EQ(fichiers_commencant_par("quento_interrompue"), std::vector<std::string>{"quento_interrompue.txt"})
             << signal;
+    }
+}
+
+// A signal that whoever started the run ignores stays ignored: nohup ignores HUP, and a script's
+// shell INT for what it starts in the background. Such a run goes on to its end and puts its
+// views in place; it once died of the signal its handler took over. The capture goes to a pipe
+// read here: its first bytes say the run has started, its handlers set, and it then waits on the
+// pipe (megabytes of capture) while the signal comes.
+TEST(executable_test, un_signal_ignore_au_lancement_le_reste_pendant_la_course) {
+    const std::string trace = dossier() + "quento_ignore.txt";
+    const std::string tube = dossier() + "quento_ignore.vcd";
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0) << std::strerror(errno);
+    for (const auto& [nom, numero] : {std::pair{"HUP", SIGHUP}, std::pair{"INT", SIGINT}}) {
+        std::filesystem::remove(trace);
+        const std::string commande = std::string("trap '' ") + nom + "; exec " QUENTO_EMULATEUR " " QUENTO_SIMULATION
+                                     " --sans-pair --duree 1j --trace " + trace + " --vcd " + tube + " >/dev/null 2>&1";
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", commande.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Opened without waiting for the writer; poll() then waits for its first bytes.
+        const int lecture = ::open(tube.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(lecture, 0) << std::strerror(errno);
+        pollfd surveille{lecture, POLLIN, 0};
+        EXPECT_EQ(::poll(&surveille, 1, 60000), 1) << nom;
+        EXPECT_EQ(::kill(pid, numero), 0) << nom;
+        ::fcntl(lecture, F_SETFL, ::fcntl(lecture, F_GETFL) & ~O_NONBLOCK);
+        char bloc[65536];
+        std::size_t lus = 0;
+        for (ssize_t n; (n = ::read(lecture, bloc, sizeof bloc)) != 0;) {
+            if (n < 0 && errno != EINTR) {
+                break;
+            }
+            lus += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        ::close(lecture);
+        int brut = 0;
+        ASSERT_EQ(::waitpid(pid, &brut, 0), pid);
+        EXPECT_FALSE(WIFSIGNALED(brut)) << nom << ": ended by signal " << WTERMSIG(brut);
+        EXPECT_EQ(WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, 4) << nom;  // the bound of virtual time, as unsignalled
+        EXPECT_GT(lus, std::size_t{65536}) << nom;  // more than the pipe holds: it waited on it
+        EXPECT_TRUE(contenu(trace).starts_with("   0.000000 s  centrale     setup")) << nom;
     }
 }
 
