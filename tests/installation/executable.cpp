@@ -389,6 +389,65 @@ TEST(executable_test, un_signal_ignore_au_lancement_le_reste_pendant_la_course) 
     }
 }
 
+// Who may write a view is judged as the shell's `>` judges it: a file its owner made read-only is
+// refused and left whole, though its folder would let it be replaced; a file one may write in a
+// folder one may not is written in place. As root, whom no permission stops, the runs are made
+// by a child that has become nobody, with a copy of the program it can reach.
+TEST(executable_test, une_vue_se_juge_sur_les_droits_du_fichier_comme_une_redirection) {
+    constexpr uid_t personne = 65534;
+    const bool racine = ::geteuid() == 0;
+    std::string modele = testing::TempDir() + "quento-droits-XXXXXX";
+    ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+    const std::filesystem::path racine_essai(modele);
+    namespace fs = std::filesystem;
+    fs::permissions(racine_essai, fs::perms::all);
+    fs::path programme = QUENTO_SIMULATION;
+    if (racine) {
+        fs::copy_file(programme, racine_essai / "quento-simulation");
+        programme = racine_essai / "quento-simulation";
+    }
+    const auto ouvert = racine_essai / "ouvert";
+    const auto ferme = racine_essai / "ferme";
+    fs::create_directory(ouvert);
+    fs::create_directory(ferme);
+    ecrire((ouvert / "protege.txt").string(), "protégé\n");
+    ecrire((ferme / "permis.txt").string(), "ancien\n");
+    fs::permissions(ouvert, fs::perms::all);
+    fs::permissions(ouvert / "protege.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(ferme / "permis.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(ferme, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    const auto lancer_en_utilisateur = [&](const fs::path& vue) {
+        const std::string commande = std::string(QUENTO_EMULATEUR " ") + programme.string() + " --trace " + vue.string() +
+                                     " >" + (racine_essai / "sortie").string() + " 2>" + (racine_essai / "erreur").string();
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            if (racine && (::setresgid(personne, personne, personne) != 0 || ::setresuid(personne, personne, personne) != 0)) {
+                ::_exit(255);
+            }
+            ::execl("/bin/sh", "sh", "-c", commande.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int brut = 0;
+        return ::waitpid(enfant, &brut, 0) == enfant && WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+    };
+
+    EXPECT_EQ(lancer_en_utilisateur(ouvert / "protege.txt"), 2);
+    EXPECT_EQ(contenu((racine_essai / "erreur").string()),
+              "quento-simulation: impossible d'écrire " + (ouvert / "protege.txt").string() + " : permission refusée\n");
+    EXPECT_TRUE(contenu((ouvert / "protege.txt").string()) == "protégé\n");  // not a whole trace in the log
+
+    EXPECT_EQ(lancer_en_utilisateur(ferme / "permis.txt"), 0) << contenu((racine_essai / "erreur").string());
+    EXPECT_EQ(contenu((racine_essai / "sortie").string()), ligne_saine);
+    EXPECT_TRUE(contenu((ferme / "permis.txt").string()).starts_with("   0.000000 s  centrale     setup"));
+
+    fs::permissions(ferme, fs::perms::owner_all);
+    std::error_code ignore;
+    fs::remove_all(racine_essai, ignore);
+}
+
 // The new file replaces the old one whole, and keeps its permissions; a new one gets the umask's.
 TEST(executable_test, une_vue_remplace_l_ancien_fichier_et_garde_ses_droits) {
     const std::string trace = dossier() + "quento_droits.txt";
