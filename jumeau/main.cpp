@@ -165,18 +165,18 @@ int main(int argc, char** argv) {
     if (venue.erreur != 0) {
         // Nothing says any more when the run ends: it ends now, and says why.
         const std::string erreur = std::strerror(venue.erreur);
-        pourquoi = "attente en echec : " + erreur;
+        pourquoi = "attente en échec : " + erreur;
         dire("l'attente de la fin a échoué : " + erreur);
         statut = statut_jumeau::systeme;
     } else if (venue.signal != 0) {
-        pourquoi = "arret demande (" + nom_signal(venue.signal) + ")";
+        pourquoi = "arrêt demandé (" + nom_signal(venue.signal) + ")";
     } else {
         switch (jumelle.fin_atteinte().value_or(installation_jumelle::fin::pair_termine)) {
             case installation_jumelle::fin::pair_termine:
-                pourquoi = "programme du pair termine";
+                pourquoi = "programme du pair terminé";
                 break;
             case installation_jumelle::fin::ligne_fermee:
-                pourquoi = "ligne fermee de l'autre cote";
+                pourquoi = "ligne fermée de l'autre côté";
                 dire(options.ligne + " fermée de l'autre côté");
                 statut = statut_jumeau::ligne_perdue;
                 break;
