@@ -17,13 +17,15 @@ VOISINS = [1, 3, 6]
 SCAN_S = 0.100  # the central's scan: "f", a 100 ms pause, "x"
 
 
-def statut(options):
-    return subprocess.run([SIMULATION] + options, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+def course(options):
+    """The exit status, and how many attempts found nobody ("Problèmes de connexion")."""
+    fin = subprocess.run([SIMULATION] + options, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    return fin.returncode, fin.stderr.count("Problèmes de connexion".encode())
 
 
-def statuts(options, graines):
+def courses(options, graines):
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
-        return list(pool.map(lambda g: statut(options + ["--graine", str(g)]), range(graines)))
+        return list(pool.map(lambda g: course(options + ["--graine", str(g)]), range(graines)))
 
 
 def manque_attendu(intervalle_s):
@@ -45,18 +47,19 @@ print(f"Missed scans: {GRAINES} seeds an interval, --tentatives 1 (status 3: a s
 print(f"| interval | second attempt needed | expected |")
 print(f"|---|---|---|")
 for intervalle in INTERVALLES:
-    resultats = statuts(["--intervalle-annonce", intervalle, "--tentatives", "1"], GRAINES)
-    manques = sum(1 for s in resultats if s == 3)
+    resultats = courses(["--intervalle-annonce", intervalle, "--tentatives", "1"], GRAINES)
+    manques = sum(1 for s, _ in resultats if s == 3)
     print(f"| {intervalle} | {100 * manques / GRAINES:.1f} % | {100 * manque_attendu(secondes(intervalle)):.1f} % |")
 
 print()
-print(f"Neighbours: {GRAINES} seeds, the peer every 100 ms, --tentatives 3 --duree 5min (the unit's bound)")
-print("| neighbours | reading | stopped by the bound (a neighbour taken for the peer) | three attempts missed |")
+# Five minutes hold two attempts that find nobody (about 134 s each) and a third that reads (7 s):
+# a run the bound stops has taken a neighbour for the peer, at once or after a missed scan.
+print(f"Neighbours: {GRAINES} seeds, the peer every 100 ms, --duree 5min (the unit's bound)")
+print("| neighbours | reading | stopped by the bound (a neighbour taken for the peer) | of which after a missed scan |")
 print("|---|---|---|---|")
 for nombre in VOISINS:
-    resultats = statuts(["--voisins", str(nombre), "--intervalle-annonce", "100ms", "--tentatives", "3",
-                         "--duree", "5min"], GRAINES)
-    lus = sum(1 for s in resultats if s == 0)
-    bornes = sum(1 for s in resultats if s == 4)
-    manques = sum(1 for s in resultats if s == 3)
-    print(f"| {nombre} | {100 * lus / GRAINES:.1f} % | {100 * bornes / GRAINES:.1f} % | {100 * manques / GRAINES:.1f} % |")
+    resultats = courses(["--voisins", str(nombre), "--intervalle-annonce", "100ms", "--duree", "5min"], GRAINES)
+    lus = sum(1 for s, _ in resultats if s == 0)
+    bornes = sum(1 for s, _ in resultats if s == 4)
+    apres_manque = sum(1 for s, n in resultats if s == 4 and n > 0)
+    print(f"| {nombre} | {100 * lus / GRAINES:.1f} % | {100 * bornes / GRAINES:.1f} % | {100 * apres_manque / GRAINES:.1f} % |")

@@ -3,7 +3,7 @@
 #include "central/date_systeme.h"
 #include "central/echange_central.h"
 #include "central/temp.h"
-#include "node/ouverture_poste.h"
+#include "node/poste/ouverture_poste.h"
 #include "node/quento.h"
 
 namespace {

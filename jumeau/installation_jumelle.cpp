@@ -7,10 +7,10 @@
 
 #include "board/board.h"
 #include "board/simulee/journal.h"
-#include "emulation/reglages_air.h"
 #include "emulation/module_central.h"
 #include "node/link/broches_module.h"
-#include "node/ouverture_poste.h"
+#include "node/poste/ouverture_poste.h"
+#include "scenario/reglages_air.h"
 
 namespace {
 constexpr const char* nom_central = "centrale";

@@ -1,6 +1,6 @@
 #include "jumeau/options_jumeau.h"
 
-#include "emulation/options_pair.h"
+#include "scenario/options_pair.h"
 
 lecture_options_jumeau lire_options_jumeau(const std::vector<std::string>& arguments) {
     options_jumeau lues;

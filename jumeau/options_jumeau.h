@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "emulation/scenario.h"
+#include "scenario/scenario.h"
 
 // quento-jumeau's exit statuses.
 namespace statut_jumeau {

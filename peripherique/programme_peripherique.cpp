@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "node/ouverture_poste.h"
+#include "node/poste/ouverture_poste.h"
 #include "node/quento.h"
 
 int programme_peripherique(conduite_peripherique conduite) {

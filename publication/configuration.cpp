@@ -136,6 +136,11 @@ lecture_configuration lire_configuration(std::string_view texte, std::string_vie
     if (configuration.tls && configuration.fichier_ac.empty()) {
         return erreur_fichier("« tls = oui » demande « fichier_ac », l'autorité qui a signé le certificat du courtier");
     }
+    // Read here as the service's user will: otherwise the library's own words ("Invalid function
+    // arguments provided") would be all the user gets.
+    if (configuration.tls && !lire_fichier(configuration.fichier_ac)) {
+        return erreur_fichier("fichier_ac illisible : " + configuration.fichier_ac);
+    }
     if (!configuration.mot_de_passe.empty() && !fichier_mot_de_passe.empty()) {
         return erreur_fichier("« mot_de_passe » et « fichier_mot_de_passe » : l'un ou l'autre");
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -20,6 +21,13 @@ constexpr const char* configuration_par_defaut = "/etc/quento/publication.conf";
 constexpr const char* etat_par_defaut = "/var/lib/quento-publication";
 
 std::optional<std::string> lire_fichier(const std::string& chemin) {
+    // A folder opens as a stream that reads nothing: it would pass for an empty file ("actif =
+    // non", status 0), or an empty password.
+    std::error_code code;
+    if (std::filesystem::is_directory(chemin, code)) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
     std::ifstream fichier(chemin, std::ios::binary);
     if (!fichier) {
         return std::nullopt;

@@ -98,7 +98,19 @@ echelle echelle_de(double mini, double maxi, double haut, double bas, double mar
 struct point {
     std::int64_t t;
     double v;
+    bool coupe_avant = false;  // a reading was missed since the series' previous point
 };
+
+// The usual interval between two runs (the timer's) or two readings of a peer, the median of
+// those forward in time: a longer one is readings missed.
+double ecart_usuel(std::vector<std::int64_t> ecarts) {
+    std::erase_if(ecarts, [](std::int64_t e) { return e <= 0; });
+    if (ecarts.empty()) {
+        return std::numeric_limits<double>::infinity();
+    }
+    std::nth_element(ecarts.begin(), ecarts.begin() + ecarts.size() / 2, ecarts.end());
+    return static_cast<double>(ecarts[ecarts.size() / 2]);
+}
 
 class dessin {
 public:
@@ -119,18 +131,12 @@ public:
         }
         std::vector<std::int64_t> ecarts;
         for (std::size_t i = 1; i < points.size(); ++i) {
-            if (points[i].t > points[i - 1].t) {
-                ecarts.push_back(points[i].t - points[i - 1].t);
-            }
+            ecarts.push_back(points[i].t - points[i - 1].t);
         }
-        double seuil = std::numeric_limits<double>::infinity();
-        if (!ecarts.empty()) {
-            std::nth_element(ecarts.begin(), ecarts.begin() + ecarts.size() / 2, ecarts.end());
-            seuil = facteur_trou * static_cast<double>(ecarts[ecarts.size() / 2]);
-        }
+        const double seuil = facteur_trou * ecart_usuel(std::move(ecarts));
         std::size_t debut = 0;
         for (std::size_t i = 1; i <= points.size(); ++i) {
-            const bool coupe = i == points.size() || points[i].t <= points[i - 1].t ||
+            const bool coupe = i == points.size() || points[i].coupe_avant || points[i].t <= points[i - 1].t ||
                                static_cast<double>(points[i].t - points[i - 1].t) > seuil;
             if (!coupe) {
                 continue;
@@ -322,10 +328,27 @@ std::string graphique_svg(const std::vector<execution>& runs) {
     std::map<std::string, std::size_t> pairs;  // address → series, in order of appearance below
     std::vector<std::string> noms;
     std::vector<std::vector<point>> temperatures, signaux;
-    for (const execution& run : runs) {
+    // A reading missed cuts the lines: a failed or interrupted run, or a gap in the runs, cuts
+    // every series; a reading without a figure, its own. The cut is taken by the next point.
+    std::vector<std::int64_t> ecarts;
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        ecarts.push_back(runs[i].instant_us - runs[i - 1].instant_us);
+    }
+    const double seuil_runs = facteur_trou * ecart_usuel(std::move(ecarts));
+    std::vector<bool> coupe_temperature, coupe_signal;
+    const auto couper_tout = [&] {
+        std::fill(coupe_temperature.begin(), coupe_temperature.end(), true);
+        std::fill(coupe_signal.begin(), coupe_signal.end(), true);
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const execution& run = runs[i];
         debut = std::min(debut, run.instant_us);
         fin = std::max(fin, run.instant_us);
+        if (i > 0 && static_cast<double>(run.instant_us - runs[i - 1].instant_us) > seuil_runs) {
+            couper_tout();
+        }
         if (run.resultat != resultat_execution::lecture) {
+            couper_tout();
             continue;
         }
         auto [it, nouvelle] = pairs.emplace(run.adresse, noms.size());
@@ -333,16 +356,25 @@ std::string graphique_svg(const std::vector<execution>& runs) {
             noms.push_back(texte_echappe(run.adresse));
             temperatures.emplace_back();
             signaux.emplace_back();
+            coupe_temperature.push_back(false);
+            coupe_signal.push_back(false);
         }
+        const std::size_t s = it->second;
         if (run.temperature) {
-            temperatures[it->second].push_back({run.instant_us, *run.temperature});
+            temperatures[s].push_back({run.instant_us, *run.temperature, coupe_temperature[s]});
+            coupe_temperature[s] = false;
             t_min = std::min(t_min, *run.temperature);
             t_max = std::max(t_max, *run.temperature);
+        } else {
+            coupe_temperature[s] = true;
         }
         if (run.signal) {
-            signaux[it->second].push_back({run.instant_us, static_cast<double>(*run.signal)});
+            signaux[s].push_back({run.instant_us, static_cast<double>(*run.signal), coupe_signal[s]});
+            coupe_signal[s] = false;
             s_min = std::min(s_min, static_cast<double>(*run.signal));
             s_max = std::max(s_max, static_cast<double>(*run.signal));
+        } else {
+            coupe_signal[s] = true;
         }
     }
     if (runs.empty()) {

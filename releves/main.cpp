@@ -22,9 +22,12 @@ namespace {
 // A run with neither end marker nor a later run is still going, unless its last line is older
 // than this: the unit stops a run after 5 minutes and prints its marker at once.
 constexpr std::int64_t encore_en_cours_us = 10LL * 60 * 1000000;
-// journalctl's window is widened by as much, so that a run across --depuis or --jusqua comes
-// whole; the runs are then chosen by their time.
-constexpr std::int64_t marge_fenetre_us = encore_en_cours_us;
+// journalctl's window is a day wider than asked on both sides, and the runs are then chosen by
+// their time: a run across --depuis or --jusqua comes whole, and so do the runs around a clock
+// set back by less than a day. journalctl finds its --since by halving the files as if their
+// times only grew, and stops at the first entry past its --until: after a set-back, runs of an
+// earlier time come later in the journal.
+constexpr std::int64_t marge_fenetre_us = 24LL * 3600 * 1000000;
 
 std::int64_t maintenant_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(

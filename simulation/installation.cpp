@@ -4,8 +4,8 @@
 
 #include "board/simulee/console_routee.h"
 #include "central/boucle_tentatives.h"
-#include "emulation/reglages_air.h"
 #include "node/devices/adresses_i2c.h"
+#include "scenario/reglages_air.h"
 #include "simulation/synchronisation_centrale.h"
 
 namespace {

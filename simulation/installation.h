@@ -17,10 +17,10 @@
 #include "emulation/horloge_en_marche.h"
 #include "emulation/module_central.h"
 #include "emulation/module_emule.h"
-#include "emulation/poste_pair.h"
 #include "emulation/radio_emulee.h"
-#include "emulation/scenario.h"
 #include "emulation/voisins.h"
+#include "scenario/poste_pair.h"
+#include "scenario/scenario.h"
 #include "vues/source_evenements.h"
 #include "vues/vues_installation.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "emulation/options_pair.h"
+#include "scenario/options_pair.h"
 
 namespace {
 

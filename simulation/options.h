@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "emulation/scenario.h"
+#include "scenario/scenario.h"
 
 // The views a run may write, each to a file of its own.
 enum class vue_demandee {

@@ -4,7 +4,7 @@
 
 #include "central/boucle_tentatives.h"
 #include "central/date_systeme.h"
-#include "node/ouverture_poste.h"
+#include "node/poste/ouverture_poste.h"
 #include "node/quento.h"
 
 int synchronisation_centrale() {

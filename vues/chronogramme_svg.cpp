@@ -560,11 +560,12 @@ void chronogramme_svg::terminer(instant fin) {
                 break;
             }
             case forme::ecoute: {
+                // Its length under the bar: beside it stand what the scan heard, each on its row.
                 const int x = e.centrale ? g::module_central + 10 : g::module_peripherique - 14;
                 const int y2 = std::max(y(e.fin), yr + 3);
                 o << "<g><title>" << echappe(heure(e.quand) + " → " + heure(e.fin) + "  scan") << "</title>"
                   << "<rect x=\"" << x << "\" y=\"" << yr << "\" width=\"4\" height=\"" << y2 - yr
-                  << "\" fill=\"#c39bd3\"/><text x=\"" << x + (e.centrale ? 8 : -4) << "\" y=\"" << yr + 4
+                  << "\" fill=\"#c39bd3\"/><text x=\"" << x + (e.centrale ? 8 : -4) << "\" y=\"" << y2 + 11
                   << "\" text-anchor=\"" << (e.centrale ? "start" : "end") << "\" fill=\"#8e44ad\">scan "
                   << duree_lisible(e.fin - e.quand) << "</text></g>\n";
                 break;
@@ -581,11 +582,12 @@ void chronogramme_svg::terminer(instant fin) {
                   << yr << "\" x2=\"" << x_module << "\" y2=\"" << yr
                   << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\"";
                 if (voisin) {
-                    // Short, and clear of the statuses on the board's side of the module.
-                    o << x_module + (e.centrale ? 16 : -16) << "\" y=\"" << yr + 11 << "\" text-anchor=\""
+                    // Short, and clear of the statuses on the board's side of the module. Above
+                    // its arrow, as every label of the picture: below, it read as the next row's.
+                    o << x_module + (e.centrale ? 16 : -16) << "\" y=\"" << yr - 3 << "\" text-anchor=\""
                       << (e.centrale ? "start" : "end") << "\" fill=\"#8e44ad\">d'un voisin, +";
                 } else {
-                    o << (x1 + x_module) / 2 << "\" y=\"" << yr + 11
+                    o << (x1 + x_module) / 2 << "\" y=\"" << yr - 3
                       << "\" text-anchor=\"middle\" fill=\"#8e44ad\">annonce entendue, +";
                 }
                 o << apres << "</text></g>\n";

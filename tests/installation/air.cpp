@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "emulation/options_pair.h"
+#include "scenario/options_pair.h"
 #include "simulation/installation.h"
 
 namespace {

@@ -25,6 +25,7 @@ lecture_configuration lire(const std::string& texte) {
 
 TEST(configuration, toutes_les_cles) {
     fichiers["/etc/quento/mdp"] = "s3cret\nsuite ignorée\n";
+    fichiers["/etc/ssl/ac.crt"] = "-----BEGIN CERTIFICATE-----\n";
     const lecture_configuration lue = lire(
         "# commentaire\n"
         "actif = oui\n"
@@ -61,6 +62,7 @@ TEST(configuration, valeurs_par_defaut) {
 }
 
 TEST(configuration, tls_change_le_port_par_defaut) {
+    fichiers["/a"] = "-----BEGIN CERTIFICATE-----\n";
     const lecture_configuration lue = lire("actif = oui\nhote = h\ntls = oui\nfichier_ac = /a\n");
     ASSERT_TRUE(lue.configuration) << lue.erreur;
     EXPECT_EQ(lue.configuration->port_effectif(), 8883);
@@ -103,6 +105,8 @@ const cas_erreur erreurs[] = {
      "/etc/quento/publication.conf : « mot_de_passe » et « fichier_mot_de_passe » : l'un ou l'autre"},
     {"fichier_absent", "actif = oui\nhote = h\nutilisateur = u\nfichier_mot_de_passe = /absent\n",
      "/etc/quento/publication.conf : fichier_mot_de_passe illisible : /absent"},
+    {"ac_absente", "actif = oui\nhote = h\ntls = oui\nfichier_ac = /absente.crt\n",
+     "/etc/quento/publication.conf : fichier_ac illisible : /absente.crt"},
     {"mot_de_passe_seul", "actif = oui\nhote = h\nmot_de_passe = a\n",
      "/etc/quento/publication.conf : un mot de passe sans « utilisateur »"},
 };

@@ -257,6 +257,36 @@ TEST_F(releves, un_run_a_cheval_sur_la_fenetre_vient_entier) {
                            "2026-03-29T03:02:00+02:00,lecture,2,19.0,19,-62,001EC0D4E5F6,\r\n");
 }
 
+TEST_F(releves, une_fenetre_apres_une_horloge_remise_en_arriere) {
+    // The run of 00:50:07 UTC, written after the clock was set back 40 minutes, comes after the
+    // one of 01:30:07 in the journal. journalctl stops at the first entry past its --until, and
+    // finds its --since by halving the file as if its times only grew: a window read only 10
+    // minutes wider than asked lost runs on either side.
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const auto jusqua = releve({"--fichier", fichier, "--csv", "--depuis", "@" + std::to_string(automne - 600),
+                                "--jusqua", "@" + std::to_string(automne + 1500)});
+    EXPECT_EQ(jusqua.statut, 0) << jusqua.erreurs;
+    EXPECT_EQ(jusqua.sortie, "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+                             "2026-10-25T02:30:07+02:00,lecture,0,12.25,12.25,-80,001EC0A1B2C3,\r\n"
+                             "2026-10-25T02:50:07+02:00,lecture,0,\"a,\"\"b\",,-70,001EC0D4E5F6,\r\n");
+    // An hour back after the run of 12:00 (Paris), then a week of runs: --depuis 11:40.
+    constexpr std::int64_t midi = 1780308000;  // 2026-06-01 10:00 UTC
+    std::vector<run_fixture> semaine = {{midi - 2 * 86400, {{7, "18.5\t-70\t" + a}}, ok},
+                                        {midi - 86400, {{7, "18.5\t-70\t" + a}}, ok},
+                                        {midi, {{7, "24.0\t-60\t" + a}}, ok},
+                                        {midi + 900 - 3600, {{7, "24.5\t-61\t" + a}}, ok},
+                                        {midi + 1800 - 3600, {{7, "25.0\t-62\t" + a}}, ok}};
+    for (int jour = 1; jour <= 7; ++jour) {
+        semaine.push_back({midi + jour * 86400, {{7, "20.0\t-65\t" + a}}, ok});
+    }
+    const auto depuis = releve({"--fichier", journal(export_de(semaine), "semaine").string(), "--csv", "--depuis",
+                                "2026-06-01 11:40", "--jusqua", "2026-06-02 12:01"});
+    EXPECT_EQ(depuis.statut, 0) << depuis.erreurs;
+    EXPECT_EQ(depuis.sortie, "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+                             "2026-06-01T12:00:07+02:00,lecture,0,24.0,24,-60,001EC0A1B2C3,\r\n"
+                             "2026-06-02T12:00:07+02:00,lecture,0,20.0,20,-65,001EC0A1B2C3,\r\n");
+}
+
 TEST_F(releves, verifier_ses_deux_statuts) {
     const std::int64_t maintenant =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();

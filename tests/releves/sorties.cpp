@@ -87,6 +87,62 @@ TEST(sorties, image_sans_trait_au_travers_d_un_trou) {
     EXPECT_EQ(compte(svg, "href"), 0u);
 }
 
+execution sans_lecture(std::int64_t t, resultat_execution resultat) {
+    execution run;
+    run.instant_us = t;
+    run.resultat = resultat;
+    return run;
+}
+
+execution muette(std::int64_t t) {
+    execution run = lecture(t, 0);
+    run.charge = "\xff\xff\xff\xff";
+    run.temperature.reset();
+    return run;
+}
+
+struct cas_trou {
+    const char* nom;
+    std::vector<execution> runs;
+    std::size_t lignes, points;  // polylines and lone dots, both panels
+};
+
+TEST(sorties, image_coupee_a_chaque_lecture_manquee) {
+    // A peer's readings are joined only when no reading was missed between them: no failed or
+    // interrupted run, no payload without a number (for the temperature), no gap in the
+    // quarter-hours of the runs, even where the peer's own readings are far apart.
+    constexpr std::int64_t jour = 96 * quart;
+    const char* const p2 = "001EC0D4E5F6";
+    const cas_trou table[] = {
+        {"a failed run between two peers' readings",
+         {lecture(t0, 20), lecture(t0 + quart, 20, p2), sans_lecture(t0 + 2 * quart, resultat_execution::echec),
+          lecture(t0 + 3 * quart, 21), lecture(t0 + 4 * quart, 21, p2), lecture(t0 + 5 * quart, 22),
+          lecture(t0 + 6 * quart, 22, p2)},
+         4, 4},
+        {"an interrupted run",
+         {lecture(t0, 20), lecture(t0 + quart, 20, p2), sans_lecture(t0 + 2 * quart, resultat_execution::interrompue),
+          lecture(t0 + 3 * quart, 21), lecture(t0 + 4 * quart, 21, p2), lecture(t0 + 5 * quart, 22),
+          lecture(t0 + 6 * quart, 22, p2)},
+         4, 4},
+        {"a silent peer's payload: the temperature cut, the signal not",
+         {lecture(t0, 20), muette(t0 + quart), lecture(t0 + 2 * quart, 21), lecture(t0 + 3 * quart, 22)}, 2, 1},
+        {"two peers a month apart, a pair of runs each time",
+         {lecture(t0, 20), lecture(t0 + quart, 20, p2), lecture(t0 + 30 * jour, 21),
+          lecture(t0 + 30 * jour + quart, 21, p2), lecture(t0 + 60 * jour, 22), lecture(t0 + 60 * jour + quart, 22, p2),
+          lecture(t0 + 90 * jour, 23), lecture(t0 + 90 * jour + quart, 23, p2)},
+         0, 16},
+        {"two peers in turn, nothing missed",
+         {lecture(t0, 20), lecture(t0 + quart, 20, p2), lecture(t0 + 2 * quart, 21), lecture(t0 + 3 * quart, 21, p2),
+          lecture(t0 + 4 * quart, 22), lecture(t0 + 5 * quart, 22, p2)},
+         4, 0},
+    };
+    for (const auto& c : table) {
+        const std::string svg = graphique_svg(c.runs);
+        EXPECT_EQ(compte(svg, "<polyline"), c.lignes) << c.nom;
+        EXPECT_EQ(compte(svg, "<circle"), c.points) << c.nom;
+    }
+}
+
 TEST(sorties, image_d_une_annee_par_colonnes) {
     // Past a reading per two pixels: a band and a mean line per stretch, no line per reading;
     // two peers, two series, both in the legend.

@@ -155,8 +155,32 @@ INSTANTIATE_TEST_SUITE_P(
                                    s.pair_present = false;
                                    s.limite_tentatives = 2;
                                })},
-                    cas_dessin{"avec_alea", avec([](scenario& s) { s.graine = 7; })}),
+                    cas_dessin{"avec_alea", avec([](scenario& s) { s.graine = 7; })},
+                    // What the scan hears, a row each: its labels once sat on the next row's.
+                    cas_dessin{"six_voisins", avec([](scenario& s) {
+                                   s.voisins = 6;
+                                   s.duree_max = secondes(300);
+                               })}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// Each advertisement the scan heard, its label just above its own arrow: 11 px below it, with
+// rows 14 px apart, the label of one neighbour read as the next one's.
+TEST(chronogramme_lisible_test, ce_que_le_balayage_entend_porte_son_texte_sur_sa_ligne) {
+    scenario s;
+    s.voisins = 6;
+    s.duree_max = secondes(300);
+    const std::string svg = dessiner(s);
+    const std::regex entendu(R"re(<line x1="\d+" y1="(\d+)" x2="\d+" y2="\d+" stroke="#8e44ad" stroke-dasharray="5 3"[^>]*/><text x="\d+" y="(\d+)"[^>]*>([^<]*)</text>)re");
+    std::size_t vus = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), entendu); it != std::sregex_iterator(); ++it) {
+        const int fleche = std::stoi((*it)[1].str());
+        const int texte = std::stoi((*it)[2].str());
+        EXPECT_GT(texte, fleche - 10) << (*it)[3].str();
+        EXPECT_LE(texte, fleche) << (*it)[3].str();
+        ++vus;
+    }
+    EXPECT_EQ(vus, 7u) << "six neighbours and the peer, each heard once";
+}
 
 // The run's end, in words with their accents, in the central's lane.
 TEST(chronogramme_lisible_test, la_fin_de_la_course_est_ecrite_avec_ses_accents) {

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "scenario/options_pair.h"
 #include "simulation/installation.h"
-#include "emulation/options_pair.h"
 #include "simulation/options.h"
 
 namespace {

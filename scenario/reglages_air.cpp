@@ -1,4 +1,4 @@
-#include "emulation/reglages_air.h"
+#include "scenario/reglages_air.h"
 
 void regler_radio(radio_emulee& radio, const scenario& s) {
     radio.regler_decouverte(s.decouverte);

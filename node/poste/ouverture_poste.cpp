@@ -1,4 +1,4 @@
-#include "node/ouverture_poste.h"
+#include "node/poste/ouverture_poste.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "emulation/options_pair.h"
+#include "scenario/options_pair.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,8 @@
 #include "emulation/horloge_en_marche.h"
 #include "emulation/module_emule.h"
 #include "emulation/radio_emulee.h"
-#include "emulation/scenario.h"
 #include "peripherique/programme_peripherique.h"
+#include "scenario/scenario.h"
 
 class poste_pair {
 public:

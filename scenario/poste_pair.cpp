@@ -1,8 +1,8 @@
-#include "emulation/poste_pair.h"
+#include "scenario/poste_pair.h"
 
 #include "emulation/capteur_emule.h"
-#include "emulation/reglages_air.h"
 #include "node/devices/adresses_i2c.h"
+#include "scenario/reglages_air.h"
 
 namespace {
 conduite_peripherique conduite_du_scenario(const scenario& s) {

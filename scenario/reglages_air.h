@@ -4,7 +4,7 @@
 
 #include "emulation/module_emule.h"
 #include "emulation/radio_emulee.h"
-#include "emulation/scenario.h"
+#include "scenario/scenario.h"
 
 // The radio's timings and seed; before any module or neighbour goes on it.
 void regler_radio(radio_emulee& radio, const scenario& s);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commun/valeurs.h"
-#include "emulation/scenario.h"
+#include "scenario/scenario.h"
 
 enum class lecture_option {
     autre,   // not one of them
