@@ -84,7 +84,8 @@ std::vector<processus> processus_ouvrant(dev_t numero) {
     std::filesystem::directory_iterator entree(proc, erreur);
     for (; !erreur && entree != std::filesystem::directory_iterator(); entree.increment(erreur)) {
         const auto pid = nombre(entree->path().filename().native());
-        if (!pid) {
+        // Itself left out: run from a console on the port, its own standard streams are the port.
+        if (!pid || *pid == ::getpid()) {
             continue;
         }
         std::error_code erreur_fd;

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -70,13 +72,49 @@ fin_attente attendre_fin(int signaux, int fin) {
 // New files get 0666 less the umask, as the shell's redirections give them.
 constexpr mode_t droits_vue = 0666;
 
-// The timeline or the capture, and the file it goes to.
+// The timeline or the capture, and the file it goes to. Opened before the line, so that a file
+// that cannot be made is told first, but emptied only once the line is the twin's: a twin refused
+// its line (the same command started twice) leaves an old file whole, the first twin's live one
+// included, and removes a file it made.
 struct vue_ecrite {
-    vue_ecrite(std::string nom, int fd) : chemin(std::move(nom)), tampon(fd), sortie(&tampon) {}
+    vue_ecrite(std::string nom, int fd, bool creee) : chemin(std::move(nom)), tampon(fd), sortie(&tampon), creee(creee) {}
+    ~vue_ecrite() {
+        if (creee && !commencee) {
+            ::unlink(chemin.c_str());
+        }
+    }
+    vue_ecrite(const vue_ecrite&) = delete;
+    vue_ecrite& operator=(const vue_ecrite&) = delete;
+
+    // The run is the twin's: an old file is emptied (a device or a pipe is left as it is). The
+    // error of a file that cannot be emptied, 0 otherwise.
+    int commencer() {
+        commencee = true;
+        struct stat etat {};
+        const int fd = tampon.numero_descripteur();
+        if (::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && ::ftruncate(fd, 0) != 0) {
+            return errno;
+        }
+        return 0;
+    }
+
     std::string chemin;
     flux_descripteur tampon;
     std::ostream sortie;
+    bool creee;
+    bool commencee = false;
 };
+
+// The file at `chemin` opened for writing, made if need be (errno on failure): whether it was
+// made here says whether a refused run removes it.
+std::pair<descripteur, bool> ouvrir_vue(const std::string& chemin) {
+    constexpr int drapeaux = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
+    descripteur neuf(::open(chemin.c_str(), drapeaux | O_EXCL, droits_vue));
+    if (const bool creee = neuf.valide(); creee || errno != EEXIST) {
+        return {std::move(neuf), creee};
+    }
+    return {descripteur(::open(chemin.c_str(), drapeaux, droits_vue)), false};
+}
 
 void dire(const std::string& message) { std::cerr << nom_programme << " : " << message << "\n"; }
 
@@ -106,12 +144,12 @@ int main(int argc, char** argv) {
         if (!*chemin) {
             continue;
         }
-        descripteur fd(::open((*chemin)->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, droits_vue));
+        auto [fd, creee] = ouvrir_vue(**chemin);
         if (!fd.valide()) {
             dire("impossible d'écrire " + **chemin + " : " + texte_erreur(errno));
             return statut_jumeau::usage;
         }
-        vue->emplace(**chemin, fd.relacher());
+        vue->emplace(**chemin, fd.relacher(), creee);
     }
     if (trace) {
         trace->sortie << std::unitbuf;  // a run lasts: the timeline can be followed as it is written
@@ -131,6 +169,14 @@ int main(int argc, char** argv) {
     if (!ligne) {
         dire("impossible d'ouvrir " + options.ligne + " : " + std::strerror(errno));
         return statut_jumeau::ligne_absente;
+    }
+    for (auto* vue : {&trace, &vcd}) {
+        if (*vue) {
+            if (const int numero = (*vue)->commencer(); numero != 0) {
+                dire("impossible d'écrire " + (*vue)->chemin + " : " + texte_erreur(numero));
+                return statut_jumeau::usage;
+            }
+        }
     }
     switch (ligne->attendre_connexion(signaux.valeur())) {
         case extremite::issue::faite:
@@ -165,18 +211,18 @@ int main(int argc, char** argv) {
     if (venue.erreur != 0) {
         // Nothing says any more when the run ends: it ends now, and says why.
         const std::string erreur = std::strerror(venue.erreur);
-        pourquoi = "attente en echec : " + erreur;
+        pourquoi = "attente en échec : " + erreur;
         dire("l'attente de la fin a échoué : " + erreur);
         statut = statut_jumeau::systeme;
     } else if (venue.signal != 0) {
-        pourquoi = "arret demande (" + nom_signal(venue.signal) + ")";
+        pourquoi = "arrêt demandé (" + nom_signal(venue.signal) + ")";
     } else {
         switch (jumelle.fin_atteinte().value_or(installation_jumelle::fin::pair_termine)) {
             case installation_jumelle::fin::pair_termine:
-                pourquoi = "programme du pair termine";
+                pourquoi = "programme du pair terminé";
                 break;
             case installation_jumelle::fin::ligne_fermee:
-                pourquoi = "ligne fermee de l'autre cote";
+                pourquoi = "ligne fermée de l'autre côté";
                 dire(options.ligne + " fermée de l'autre côté");
                 statut = statut_jumeau::ligne_perdue;
                 break;

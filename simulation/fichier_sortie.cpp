@@ -46,6 +46,12 @@ void armer_une_fois() {
         action.sa_handler = effacer_et_mourir;
         sigemptyset(&action.sa_mask);
         for (const int numero : signaux_d_arret) {
+            // A signal ignored by whoever started the run stays ignored: nohup ignores HUP, a
+            // script's shell INT for what it runs in the background, and such a run must go on.
+            struct sigaction herite {};
+            if (sigaction(numero, nullptr, &herite) == 0 && herite.sa_handler == SIG_IGN) {
+                continue;
+            }
             sigaction(numero, &action, nullptr);
         }
         return true;
@@ -115,10 +121,25 @@ std::unique_ptr<fichier_sortie> fichier_sortie::preparer(const std::string& chem
         return std::unique_ptr<fichier_sortie>(new fichier_sortie(chemin, "", fd));
     }
 
+    // A file its owner made read-only is not replaced behind their back, as `>` would not write
+    // it: judged with the ids open() uses.
+    if (existe && ::faccessat(AT_FDCWD, chemin.c_str(), W_OK, AT_EACCESS) != 0) {
+        return echec(errno);
+    }
+
     // Beside it, hidden, in the same file system: the rename is then atomic.
     const std::filesystem::path p(chemin);
     std::string modele = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(modele.data(), O_CLOEXEC);
+    if (fd < 0 && existe && (errno == EACCES || errno == EPERM)) {
+        // A file one may write in a folder one may not (made for its user by someone else):
+        // written in place, emptied once every view is ready, as through a link.
+        const int en_place = ::open(chemin.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (en_place < 0) {
+            return echec(errno);
+        }
+        return std::unique_ptr<fichier_sortie>(new fichier_sortie(chemin, "", en_place));
+    }
     if (fd < 0) {
         return echec(errno);
     }

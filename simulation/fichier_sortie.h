@@ -1,7 +1,8 @@
 // The file a view goes to. A file is written aside, in a provisional file of its folder, and put
 // in place by a rename once the run is done: a run refused, stopped or failing on the way leaves
 // the old file as it was. A device, a pipe or a symbolic link is written in place (there is no old
-// file of ours to keep, or the link must stay a link). Failures come back as French text.
+// file of ours to keep, or the link must stay a link), and so is a file one may write in a folder
+// where one may not make files. Failures come back as French text.
 #pragma once
 
 #include <memory>

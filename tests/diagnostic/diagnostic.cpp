@@ -188,6 +188,14 @@ const std::vector<cas> cas_carte{
      {{port_processus, "ÉCHEC   /dev/ttyAMA0 : déjà ouvert par agetty (pid 612), minicom (pid 1408)"},
       {bilan, "Bilan : 1 échec sur 16 vérifications."}},
      1},
+    {"run from a console on the port: the check's own descriptors are not a holder",
+     [](carte_preparee& c) {
+         c.processus(612, "agetty", "/dev/ttyAMA0");
+         c.processus(static_cast<int>(::getpid()), "quento-diagnost", "/dev/ttyAMA0");
+     },
+     {{port_processus, "ÉCHEC   /dev/ttyAMA0 : déjà ouvert par agetty (pid 612)"},
+      {bilan, "Bilan : 1 échec sur 16 vérifications."}},
+     1},
     // The exclusive mode outlives the program that set it while another program has the port open
     // (quento-centrale killed by SIGKILL, say): every run is then refused with EBUSY.
     {"left in exclusive mode, held open by another program",

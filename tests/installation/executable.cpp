@@ -1,6 +1,12 @@
 // quento-simulation as a user runs it: options, exit statuses and exact outputs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -337,6 +343,109 @@ TEST(executable_test, une_course_interrompue_laisse_l_ancien_fichier_entier) {
         EXPECT_EQ(fichiers_commencant_par("quento_interrompue"), std::vector<std::string>{"quento_interrompue.txt"})
             << signal;
     }
+}
+
+// A signal that whoever started the run ignores stays ignored: nohup ignores HUP, and a script's
+// shell INT for what it starts in the background. Such a run goes on to its end and puts its
+// views in place; it once died of the signal its handler took over. The capture goes to a pipe
+// read here: its first bytes say the run has started, its handlers set, and it then waits on the
+// pipe (megabytes of capture) while the signal comes.
+TEST(executable_test, un_signal_ignore_au_lancement_le_reste_pendant_la_course) {
+    const std::string trace = dossier() + "quento_ignore.txt";
+    const std::string tube = dossier() + "quento_ignore.vcd";
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0) << std::strerror(errno);
+    for (const auto& [nom, numero] : {std::pair{"HUP", SIGHUP}, std::pair{"INT", SIGINT}}) {
+        std::filesystem::remove(trace);
+        const std::string commande = std::string("trap '' ") + nom + "; exec " QUENTO_EMULATEUR " " QUENTO_SIMULATION
+                                     " --sans-pair --duree 1j --trace " + trace + " --vcd " + tube + " >/dev/null 2>&1";
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", commande.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Opened without waiting for the writer; poll() then waits for its first bytes.
+        const int lecture = ::open(tube.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(lecture, 0) << std::strerror(errno);
+        pollfd surveille{lecture, POLLIN, 0};
+        EXPECT_EQ(::poll(&surveille, 1, 60000), 1) << nom;
+        EXPECT_EQ(::kill(pid, numero), 0) << nom;
+        ::fcntl(lecture, F_SETFL, ::fcntl(lecture, F_GETFL) & ~O_NONBLOCK);
+        char bloc[65536];
+        std::size_t lus = 0;
+        for (ssize_t n; (n = ::read(lecture, bloc, sizeof bloc)) != 0;) {
+            if (n < 0 && errno != EINTR) {
+                break;
+            }
+            lus += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        ::close(lecture);
+        int brut = 0;
+        ASSERT_EQ(::waitpid(pid, &brut, 0), pid);
+        EXPECT_FALSE(WIFSIGNALED(brut)) << nom << ": ended by signal " << WTERMSIG(brut);
+        EXPECT_EQ(WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, 4) << nom;  // the bound of virtual time, as unsignalled
+        EXPECT_GT(lus, std::size_t{65536}) << nom;  // more than the pipe holds: it waited on it
+        EXPECT_TRUE(contenu(trace).starts_with("   0.000000 s  centrale     setup")) << nom;
+    }
+}
+
+// Who may write a view is judged as the shell's `>` judges it: a file its owner made read-only is
+// refused and left whole, though its folder would let it be replaced; a file one may write in a
+// folder one may not is written in place. As root, whom no permission stops, the runs are made
+// by a child that has become nobody, with a copy of the program it can reach.
+TEST(executable_test, une_vue_se_juge_sur_les_droits_du_fichier_comme_une_redirection) {
+    constexpr uid_t personne = 65534;
+    const bool racine = ::geteuid() == 0;
+    std::string modele = testing::TempDir() + "quento-droits-XXXXXX";
+    ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+    const std::filesystem::path racine_essai(modele);
+    namespace fs = std::filesystem;
+    fs::permissions(racine_essai, fs::perms::all);
+    fs::path programme = QUENTO_SIMULATION;
+    if (racine) {
+        fs::copy_file(programme, racine_essai / "quento-simulation");
+        programme = racine_essai / "quento-simulation";
+    }
+    const auto ouvert = racine_essai / "ouvert";
+    const auto ferme = racine_essai / "ferme";
+    fs::create_directory(ouvert);
+    fs::create_directory(ferme);
+    ecrire((ouvert / "protege.txt").string(), "protégé\n");
+    ecrire((ferme / "permis.txt").string(), "ancien\n");
+    fs::permissions(ouvert, fs::perms::all);
+    fs::permissions(ouvert / "protege.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(ferme / "permis.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(ferme, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    const auto lancer_en_utilisateur = [&](const fs::path& vue) {
+        const std::string commande = std::string(QUENTO_EMULATEUR " ") + programme.string() + " --trace " + vue.string() +
+                                     " >" + (racine_essai / "sortie").string() + " 2>" + (racine_essai / "erreur").string();
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            if (racine && (::setresgid(personne, personne, personne) != 0 || ::setresuid(personne, personne, personne) != 0)) {
+                ::_exit(255);
+            }
+            ::execl("/bin/sh", "sh", "-c", commande.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int brut = 0;
+        return ::waitpid(enfant, &brut, 0) == enfant && WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+    };
+
+    EXPECT_EQ(lancer_en_utilisateur(ouvert / "protege.txt"), 2);
+    EXPECT_EQ(contenu((racine_essai / "erreur").string()),
+              "quento-simulation: impossible d'écrire " + (ouvert / "protege.txt").string() + " : permission refusée\n");
+    EXPECT_TRUE(contenu((ouvert / "protege.txt").string()) == "protégé\n");  // not a whole trace in the log
+
+    EXPECT_EQ(lancer_en_utilisateur(ferme / "permis.txt"), 0) << contenu((racine_essai / "erreur").string());
+    EXPECT_EQ(contenu((racine_essai / "sortie").string()), ligne_saine);
+    EXPECT_TRUE(contenu((ferme / "permis.txt").string()).starts_with("   0.000000 s  centrale     setup"));
+
+    fs::permissions(ferme, fs::perms::owner_all);
+    std::error_code ignore;
+    fs::remove_all(racine_essai, ignore);
 }
 
 // The new file replaces the old one whole, and keeps its permissions; a new one gets the umask's.

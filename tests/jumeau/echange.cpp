@@ -100,7 +100,7 @@ TEST(echange_jumeau_test, sur_un_terminal_la_centrale_recoit_la_ligne_du_pair) {
              std::string("centrale     module emet       \"MLDP\\r\\n\""),
              std::string("peripherique envoi             [5] \"21.500000\""),
              std::string("centrale     envoi             \"deco\""),
-             std::string("jumeau       fin               arret demande (SIGTERM)"),
+             std::string("jumeau       fin               arrêt demandé (SIGTERM)"),
          }) {
         EXPECT_TRUE(trace_montre(lue, attendue)) << attendue << "\n" << lue;
     }
@@ -168,7 +168,7 @@ TEST(echange_jumeau_test, sur_une_prise_la_date_transmise_et_le_pair_termine_il_
              "jumeau       ligne             prise " + prise.string(),
              "centrale     envoi             \"" + date.substr(0, 24) + "\"",
              "peripherique ecriture registre [3] 0x68 reg 6 <- 0x" + annee,
-             std::string("jumeau       fin               programme du pair termine"),
+             std::string("jumeau       fin               programme du pair terminé"),
          }) {
         EXPECT_TRUE(trace_montre(lue, attendue)) << attendue << "\n" << lue;
     }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -202,6 +203,37 @@ TEST(executable_jumeau_test, un_second_jumeau_sur_la_meme_prise_est_refuse_et_le
     EXPECT_EQ(premier.erreur(), "");
     EXPECT_FALSE(std::filesystem::exists(prise));
     EXPECT_FALSE(std::filesystem::exists(prise.string() + ".lock"));
+}
+
+// A twin refused its line leaves the timeline and the capture it was given as they were: the same
+// command started twice once emptied the first twin's live timeline, which went on writing at its
+// offset, after a run of NUL bytes. A line that cannot be opened leaves an old file whole too.
+TEST(executable_jumeau_test, un_jumeau_refuse_ne_touche_pas_aux_fichiers_qu_on_lui_donne) {
+    const dossier_temporaire dossier;
+    const dossier_temporaire dossier_second;
+    const auto prise = dossier.chemin() / "jumeau.sock";
+    const auto trace = dossier.chemin() / "trace.txt";
+    processus_jumeau premier(dossier.chemin(), {"--trace", trace.string(), prise.string()});
+    ASSERT_TRUE(attendre_fichier(prise, garde_fou)) << premier.erreur();
+    const descripteur central = se_connecter(prise);
+    ASSERT_TRUE(central.valide()) << std::strerror(errno);
+    ASSERT_TRUE(en_attente(central.valeur(), "CMD\r\n", garde_fou)) << premier.erreur();
+    ASSERT_TRUE(attendre_contenu(trace, "module emet", garde_fou));
+    const std::string avant = contenu(trace);
+
+    processus_jumeau second(dossier_second.chemin(), {"--trace", trace.string(), prise.string()});
+    EXPECT_EQ(second.attendre(garde_fou), 3) << second.erreur();
+    EXPECT_TRUE(contenu(trace).starts_with(avant)) << "the first twin's timeline emptied";
+    premier.signaler(SIGTERM);
+    EXPECT_EQ(premier.attendre(garde_fou), 0);
+    EXPECT_TRUE(contenu(trace).starts_with(avant));
+
+    const auto capture = dossier.chemin() / "capture.vcd";
+    std::ofstream(capture) << "ancienne capture\n";
+    processus_jumeau sans_ligne(dossier_second.chemin(),
+                                {"--vcd", capture.string(), (dossier.chemin() / "absent" / "jumeau.sock").string()});
+    EXPECT_EQ(sans_ligne.attendre(garde_fou), 3) << sans_ligne.erreur();
+    EXPECT_EQ(contenu(capture), "ancienne capture\n");
 }
 
 struct cas_depart {

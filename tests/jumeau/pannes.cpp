@@ -213,7 +213,7 @@ TEST(pannes_jumeau_test, une_attente_de_la_fin_qui_echoue_finit_avec_le_statut_5
 
     EXPECT_EQ(jumeau.attendre(garde_fou), 5);
     EXPECT_EQ(jumeau.erreur(), "quento-jumeau : l'attente de la fin a échoué : " + std::string(std::strerror(EINVAL)) + "\n");
-    EXPECT_TRUE(attendre_contenu(trace, "jumeau       fin               attente en echec : " +
+    EXPECT_TRUE(attendre_contenu(trace, "jumeau       fin               attente en échec : " +
                                             std::string(std::strerror(EINVAL)) + "\n",
                                  1s))
         << contenu(trace);
