@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "releves/lecture_journal.h"
+#include "journal/lecture_journal.h"
 
 namespace {
 

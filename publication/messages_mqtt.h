@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "publication/configuration.h"
-#include "releves/execution.h"
+#include "journal/execution.h"
 
 // The topics under the prefix, once.
 namespace sujets {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/linux/descripteur.h"
-#include "releves/journalctl.h"
+#include "journal/journalctl.h"
 
 // quento-releves' arguments for the source, then the entries after `curseur` (from the start
 // when empty), following new ones when `suivre`.

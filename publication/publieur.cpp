@@ -15,7 +15,7 @@
 #include "publication/messages_mqtt.h"
 #include "publication/processus_journal.h"
 #include "publication/textes.h"
-#include "releves/lecture_journal.h"
+#include "journal/lecture_journal.h"
 
 namespace {
 

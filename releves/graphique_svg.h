@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "releves/execution.h"
+#include "journal/execution.h"
 
 inline constexpr int largeur_graphique = 1200;
 inline constexpr int hauteur_graphique = 640;

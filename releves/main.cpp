@@ -12,8 +12,8 @@
 
 #include "board/linux/descripteur.h"
 #include "releves/graphique_svg.h"
-#include "releves/journalctl.h"
-#include "releves/lecture_journal.h"
+#include "journal/journalctl.h"
+#include "journal/lecture_journal.h"
 #include "releves/options.h"
 #include "releves/sorties.h"
 

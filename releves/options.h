@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "releves/journalctl.h"
+#include "journal/journalctl.h"
 
 // Exit statuses, as the manual page lists them.
 namespace statut_releves {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "releves/execution.h"
+#include "journal/execution.h"
 
 // Bytes made text: UTF-8 text stays, a backslash is doubled, any other byte (a control byte, a
 // byte that is not UTF-8, such as a silent peer's 0xFF) becomes \xHH.

@@ -1,6 +1,6 @@
 // The runs read from export text as journalctl writes it: each outcome, the lines on the way,
 // the end marker or the next run closing a run, a stream cut anywhere or started mid-run.
-#include "releves/lecture_journal.h"
+#include "journal/lecture_journal.h"
 
 #include <gtest/gtest.h>
 

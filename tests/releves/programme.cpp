@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "releves/journalctl.h"
+#include "journal/journalctl.h"
 #include "tests/releves/export_journal.h"
 
 namespace {

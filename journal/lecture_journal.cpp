@@ -1,4 +1,4 @@
-#include "releves/lecture_journal.h"
+#include "journal/lecture_journal.h"
 
 #include <algorithm>
 #include <charconv>

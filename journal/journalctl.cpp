@@ -1,4 +1,4 @@
-#include "releves/journalctl.h"
+#include "journal/journalctl.h"
 
 #include <fcntl.h>
 #include <poll.h>

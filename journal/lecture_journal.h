@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "releves/execution.h"
+#include "journal/execution.h"
 
 // What the central's unit and program print, as they print it.
 namespace textes_journal {

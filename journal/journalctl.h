@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "releves/lecture_journal.h"
+#include "journal/lecture_journal.h"
 
 // Where the runs are: the package's namespace on this machine, or a copy from a board.
 struct source_journal {
