@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "tests/releves/export_journal.h"
+#include "banc/export_journal.h"
 
 namespace {
 
