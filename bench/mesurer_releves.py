@@ -15,8 +15,7 @@ def journal_annee(build):
         fichier.parent.mkdir(parents=True, exist_ok=True)
         partiel = fichier.with_suffix(".partiel.journal")
         partiel.unlink(missing_ok=True)
-        generateur = next(c for c in (build / "bench" / "quento-journal-essai",
-                                      build / "tests" / "releves" / "quento-journal-essai") if c.exists())
+        generateur = build / "banc" / "quento-journal-essai"
         texte = subprocess.run([str(generateur), "annee"],
                                check=True, capture_output=True).stdout
         subprocess.run([JOURNAL_REMOTE, "-o", str(partiel), "-"], input=texte, check=True, capture_output=True)

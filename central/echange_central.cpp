@@ -3,12 +3,13 @@
 #include <iostream>
 
 #include "central/ligne_resultat.h"
+#include "commun/textes_centrale.h"
 
 issue_echange echange_central(Quento& quento, int serie, const std::string& date) {
     quento.initialisation_centrale(serie);
     const std::string rapport = quento.connexion_centrale(serie);
     if (probleme_connexion(rapport)) {
-        std::cerr << "Problèmes de connexion" << std::endl;
+        std::cerr << textes_centrale::problemes_connexion << std::endl;
         return issue_echange::probleme_connexion;
     }
     const std::string adresse = adresse_pair(rapport);

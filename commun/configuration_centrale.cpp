@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 #include "commun/texte_erreur.h"
 
 namespace {

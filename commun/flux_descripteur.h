@@ -6,7 +6,7 @@
 #include <array>
 #include <streambuf>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 
 class flux_descripteur final : public std::streambuf {
 public:

@@ -6,13 +6,14 @@
 
 #include "board/linux/broches.h"
 #include "board/linux/i2c.h"
+#include "commun/textes_centrale.h"
 #include "node/devices/adresses_i2c.h"
 #include "diagnostic/messages.h"
 
 // The module's UART. udev links /dev/serial0 to whichever UART the header's pins 8 and 10 carry:
 // ttyAMA0 once the Bluetooth has let go of it, the mini UART ttyS0 otherwise.
-inline constexpr std::string_view chemin_port = "/dev/ttyAMA0";
-inline constexpr std::string_view nom_port = "ttyAMA0";
+inline constexpr std::string_view chemin_port = textes_centrale::port_module;
+inline constexpr std::string_view nom_port = chemin_port.substr(5);  // after "/dev/"
 inline constexpr std::string_view nom_alias_port = "serial0";
 inline constexpr std::string_view chemin_alias_port = "/dev/serial0";
 

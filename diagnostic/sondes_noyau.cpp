@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 
 // The effective ids, those the kernel judges open() by: under a setuid or setgid program they are
 // not the real ones.

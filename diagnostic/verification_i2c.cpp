@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 #include "board/linux/racine.h"
 #include "diagnostic/messages.h"
 #include "diagnostic/peripheriques.h"

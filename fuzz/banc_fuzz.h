@@ -1,4 +1,4 @@
-// The bench a fuzz target runs the node on: the tests' single board (tests/banc_carte.h), the
+// The bench a fuzz target runs the node on: the tests' single board (banc/banc_carte.h), the
 // fuzz input read as a module's bytes at times, and checks that stop the run loudly so that the
 // fuzzer keeps the input.
 #pragma once
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "tests/banc_carte.h"
+#include "banc/banc_carte.h"
 
 // A broken promise ends the run with abort(): libFuzzer and the replay both report it, with the
 // input that led there.

@@ -27,6 +27,7 @@
 
 #include "central/boucle_tentatives.h"
 #include "central/temp.h"
+#include "commun/textes_centrale.h"
 #include "fuzz/banc_fuzz.h"
 #include "fuzz/date_reference.h"
 
@@ -46,13 +47,12 @@ struct pannes {
 
 std::string message_attendu(const pannes& p) {
     if (p.horloge || p.capteur) {
-        return "Impossible de démarer l'I2C\n";
+        return std::string(textes_centrale::message_i2c) + "\n";
     }
     if (p.wiringpi) {
-        return std::string("Impossible de démarrer wirinPi. Erreur : ") + std::strerror(EACCES);
+        return std::string(textes_centrale::message_wiringpi) + std::strerror(EACCES);
     }
-    return std::string("Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : ") +
-           std::strerror(ENOENT);
+    return std::string(textes_centrale::message_port) + std::strerror(ENOENT);
 }
 
 // Watches the journal as the program runs: the handles open at every step, and each attempt's

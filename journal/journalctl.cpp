@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 
 namespace {
 

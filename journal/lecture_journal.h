@@ -14,23 +14,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "commun/textes_centrale.h"
 #include "journal/execution.h"
 
-// What the central's unit and program print, as they print it.
+// What the central's unit and program print, as they print it (commun/textes_centrale.h).
 namespace textes_journal {
-// The unit's end marker: `fin_execution resultat=$SERVICE_RESULT code=$EXIT_CODE statut=$EXIT_STATUS`.
-// No line of the program can start so: its result line has at most 12 bytes after a payload's
-// line end, and its messages are fixed.
-inline constexpr std::string_view marque_fin = "fin_execution ";
+// No line of the program can start as the unit's end marker: its result line has at most 12
+// bytes after a payload's line end, and its messages are fixed.
+inline constexpr std::string_view marque_fin = textes_centrale::marque_fin;
 inline constexpr std::string_view cle_resultat = "resultat=";
 inline constexpr std::string_view cle_code = "code=";
 inline constexpr std::string_view cle_statut = "statut=";
-inline constexpr std::string_view problemes_connexion = "Problèmes de connexion";
-// The device failures: the whole message, or its start when the system's error text follows.
+inline constexpr std::string_view problemes_connexion = textes_centrale::problemes_connexion;
 inline constexpr std::string_view pannes[] = {
-    "Impossible de démarer l'I2C",
-    "Impossible de démarrer wirinPi. Erreur : ",
-    "Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : ",
+    textes_centrale::message_i2c,
+    textes_centrale::message_wiringpi,
+    textes_centrale::message_port,
 };
 inline constexpr std::string_view unite = "quento-centrale.service";
 // The payload is four bytes: a line end among them splits the result line in the journal.

@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-#include "board/linux/erreur.h"
+#include "commun/erreur.h"
 #include "board/linux/serie.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 
 class extremite {
 public:

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 #include "board/simulee/carte_simulee.h"
 #include "board/simulee/console_carte.h"
 #include "board/simulee/console_routee.h"

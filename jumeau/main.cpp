@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 #include "commun/flux_descripteur.h"
 #include "commun/texte_erreur.h"
 #include "jumeau/extremite.h"

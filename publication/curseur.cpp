@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 #include "journal/journalctl.h"
 
 // quento-releves' arguments for the source, then the entries after `curseur` (from the start

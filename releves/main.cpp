@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 #include "releves/graphique_svg.h"
 #include "journal/journalctl.h"
 #include "journal/lecture_journal.h"

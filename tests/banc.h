@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/banc_carte.h"
+#include "banc/banc_carte.h"
 
 struct envoi_date {
     instant quand;

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "board/linux/broches.h"
-#include "board/linux/descripteur.h"
-#include "board/linux/erreur.h"
+#include "commun/descripteur.h"
+#include "commun/erreur.h"
 #include "board/linux/ligne_gpio.h"
 #include "board/linux/puce_gpio.h"
 #include "board/linux/racine.h"

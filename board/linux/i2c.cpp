@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "board/linux/descripteur.h"
-#include "board/linux/erreur.h"
+#include "commun/descripteur.h"
+#include "commun/erreur.h"
 #include "board/linux/racine.h"
 #include "board/linux/table_poignees.h"
 

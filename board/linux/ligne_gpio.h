@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 
 enum class sens_ligne { entree, sortie };
 

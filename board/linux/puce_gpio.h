@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 
 struct description_puce {
     std::string etiquette;                 // the driver's label

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cstddef>
 
-#include "board/linux/descripteur.h"
-#include "board/linux/erreur.h"
+#include "commun/descripteur.h"
+#include "commun/erreur.h"
 #include "board/linux/table_poignees.h"
 #include "board/linux/vitesses.h"
 

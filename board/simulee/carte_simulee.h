@@ -21,10 +21,11 @@
 #include "board/simulee/module_serie.h"
 #include "board/simulee/ordonnanceur.h"
 #include "board/simulee/peripherique_i2c.h"
+#include "commun/textes_centrale.h"
 
 class carte_simulee {
 public:
-    static constexpr const char* port_module = "/dev/ttyAMA0";
+    static constexpr const char* port_module = textes_centrale::port_module.data();
     static constexpr instant delai_lecture = secondes(10);  // the UART's read time-out
     // Wall clock at virtual time 0: Mon Sep  5 14:03:07 2016 UTC.
     static constexpr std::time_t heure_depart_defaut = 1473084187;

@@ -33,6 +33,10 @@ void Quento::envoie_data(int serie, std::string charge) {
     envoyer(serie, charge);
     attendre_jusqu_a_voir(serie, std::string(marqueur_fin));
 
+    // The central program sends nothing after the end marker: these 24 reads each wait out the
+    // line's ten-second time-out (about four minutes) and give 0xFF bytes, a text that is not a
+    // date, which the clock writer refuses. Only a central running the date transfer in the same
+    // link would fill them.
     const std::string date = lire_octets(serie, taille_date_recue);
     std::cout << date << std::endl;
     delay(pause_ms::mode_donnees);

@@ -5,11 +5,11 @@
 #include <iostream>
 
 #include "board/board.h"
+#include "commun/textes_centrale.h"
 #include "node/devices/adresses_i2c.h"
 #include "node/link/broches_module.h"
 
 namespace {
-constexpr const char* port_module = "/dev/ttyAMA0";
 constexpr int vitesse_module = 115200;
 constexpr int echec_wiringpi = -1;
 }  // namespace
@@ -23,28 +23,26 @@ std::optional<poste_ouvert> ouvrir_poste() {
     poste_ouvert poste;
     poste.horloge = poignee(wiringPiI2CSetup(adresse_i2c::horloge), liberation_i2c);
     if (!poste.horloge.valide()) {
-        std::cerr << "Impossible de démarer l'I2C" << std::endl;
+        std::cerr << textes_centrale::message_i2c << std::endl;
         return std::nullopt;
     }
     // Opened to make sure the sensor's bus is there; the central program reads no temperature.
     poste.capteur = poignee(wiringPiI2CSetup(adresse_i2c::capteur), liberation_i2c);
     if (!poste.capteur.valide()) {
-        std::cerr << "Impossible de démarer l'I2C" << std::endl;
+        std::cerr << textes_centrale::message_i2c << std::endl;
         return std::nullopt;
     }
     // errno is taken as the failed call left it: writing the start of the message may change it.
     if (wiringPiSetup() == echec_wiringpi) {
         const int erreur = errno;
-        std::cerr << "Impossible de démarrer wirinPi. Erreur : " << std::strerror(erreur)
-                  << std::flush;
+        std::cerr << textes_centrale::message_wiringpi << std::strerror(erreur) << std::flush;
         return std::nullopt;
     }
-    const int serie = serialOpen(port_module, vitesse_module);
+    const int serie = serialOpen(textes_centrale::port_module.data(), vitesse_module);
     const int erreur_serie = errno;
     poste.serie = poignee(serie, serialClose);
     if (!poste.serie.valide()) {
-        std::cerr << "Impossible d'ouvrir le port " << port_module
-                  << ". Erreur : " << std::strerror(erreur_serie) << std::flush;
+        std::cerr << textes_centrale::message_port << std::strerror(erreur_serie) << std::flush;
         return std::nullopt;
     }
     return poste;

@@ -28,7 +28,7 @@
 #include <set>
 #include <string>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 #include "tests/linux/outils.h"
 
 namespace {

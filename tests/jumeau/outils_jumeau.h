@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 
 inline std::string contenu(const std::filesystem::path& chemin) {
     std::ifstream fichier(chemin, std::ios::binary);

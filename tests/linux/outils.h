@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/linux/descripteur.h"
+#include "commun/descripteur.h"
 #include "board/linux/racine.h"
 
 // Under a cross build the tests run in qemu's user-mode emulator, which passes on only the

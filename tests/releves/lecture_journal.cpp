@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/releves/export_journal.h"
+#include "banc/export_journal.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "journal/journalctl.h"
-#include "tests/releves/export_journal.h"
+#include "banc/export_journal.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "tests/releves/export_journal.h"
+#include "banc/export_journal.h"
+#include "commun/textes_centrale.h"
 
 namespace {
 
@@ -72,20 +73,20 @@ int main(int argc, char** argv) {
         const std::string adresse = pair_b ? adresse_b : adresse_a;
         std::int64_t pas = 7 * s_us;
         if (n % 50 == 7) {
-            ajouter("Problèmes de connexion", pas += 120 * s_us, "quento-centrale");
+            ajouter(std::string(textes_centrale::problemes_connexion), pas += 120 * s_us, "quento-centrale");
         }
         if (n % 97 == 13) {
-            ajouter("Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : No such file or directory", 0, "quento-centrale");
-            ajouter("fin_execution resultat=exit-code code=exited statut=1", 1000, "echo");
+            ajouter(std::string(textes_centrale::message_port) + "No such file or directory", 0, "quento-centrale");
+            ajouter(std::string(textes_centrale::marque_fin) + "resultat=exit-code code=exited statut=1", 1000, "echo");
         } else if (n % 211 == 17) {
-            ajouter("Problèmes de connexion", 130 * s_us, "quento-centrale");
-            ajouter("fin_execution resultat=timeout code=killed statut=TERM", 300 * s_us, "echo");
+            ajouter(std::string(textes_centrale::problemes_connexion), 130 * s_us, "quento-centrale");
+            ajouter(std::string(textes_centrale::marque_fin) + "resultat=timeout code=killed statut=TERM", 300 * s_us, "echo");
         } else if (n % 301 == 19) {
             ajouter("\xff\xff\xff\xff\t0\t" + adresse, pas, "quento-centrale");
-            ajouter("fin_execution resultat=success code=exited statut=0", pas + 2000, "echo");
+            ajouter(std::string(textes_centrale::marque_fin) + "resultat=success code=exited statut=0", pas + 2000, "echo");
         } else {
             ajouter(std::string(charge) + "\t" + std::to_string(signal) + "\t" + adresse, pas, "quento-centrale");
-            ajouter("fin_execution resultat=success code=exited statut=0", pas + 2000, "echo");
+            ajouter(std::string(textes_centrale::marque_fin) + "resultat=success code=exited statut=0", pas + 2000, "echo");
         }
         if (texte.size() > (1 << 22)) {
             std::cout << texte;

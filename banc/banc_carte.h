@@ -14,7 +14,7 @@
 #include "emulation/capteur_emule.h"
 #include "emulation/horloge_arretee.h"
 #include "emulation/module_scripte.h"
-#include "tests/console_capturee.h"
+#include "banc/console_capturee.h"
 
 class banc_carte {
 public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "banc.h"
+#include "tests/banc.h"
 #include "board/board.h"
 #include "node/devices/tobin.h"
 #include "node/quento.h"

@@ -1,5 +1,5 @@
 // How attente_string hunts for a text in what the module sends.
-#include "banc.h"
+#include "tests/banc.h"
 #include "board/board.h"
 #include "node/link/attente_string.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "banc.h"
+#include "tests/banc.h"
 #include "board/board.h"
 
 using carte_simulee_test = banc;

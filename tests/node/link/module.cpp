@@ -1,6 +1,6 @@
 // The module set-up, the scan-and-connect step and the peripheral's link and stop sequences:
 // every byte sent to the module, and the pause after it, in virtual time.
-#include "banc.h"
+#include "tests/banc.h"
 #include "board/board.h"
 #include "node/quento.h"
 

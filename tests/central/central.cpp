@@ -2,7 +2,7 @@
 // retry after a connection problem, and the result line.
 #include <cerrno>
 
-#include "banc.h"
+#include "tests/banc.h"
 #include "board/board.h"
 #include "central/boucle_tentatives.h"
 #include "central/ligne_resultat.h"

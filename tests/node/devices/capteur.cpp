@@ -1,5 +1,5 @@
 // The temperature reading: register 0 of the sensor as a signed 13-bit number of sixteenths.
-#include "banc.h"
+#include "tests/banc.h"
 #include "board/board.h"
 #include "node/quento.h"
 

@@ -1,5 +1,5 @@
 // The payload exchange and the date transfer, one side at a time, against a scripted module.
-#include "banc.h"
+#include "tests/banc.h"
 #include "board/board.h"
 #include "node/quento.h"
 
