@@ -311,7 +311,7 @@ void serie_par_colonnes(std::string& bandes, std::string& moyennes, const dessin
         bandes += "<polygon fill=\"" + std::string(couleur) + "\" fill-opacity=\"" + n1(opacite_bande) +
                   "\" stroke=\"" + couleur + "\" stroke-opacity=\"" + n1(opacite_bande) +
                   "\" stroke-width=\"0.5\" points=\"" + bande + "\"/>\n";
-        moyennes += "<polyline fill=\"none\" stroke=\"" + std::string(couleur) + "\" stroke-width=\"1\" points=\"" +
+        moyennes += "<polyline fill=\"none\" stroke=\"" + std::string(couleur) + "\" stroke-width=\"1.5\" points=\"" +
                     moyenne + "\"/>\n";
         i = fin;
     }

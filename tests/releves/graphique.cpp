@@ -172,7 +172,7 @@ TEST_F(graphique, une_annee_par_jours_entiers) {
     EXPECT_EQ(compte(svg, "<polygon"), 4u);  // two peers, temperature and signal
     EXPECT_EQ(compte(svg, "<circle"), 0u);
     EXPECT_LT(svg.rfind("<polygon"), svg.find("<polyline"));
-    const std::regex moyenne("<polyline fill=\"none\" stroke=\"#[0-9a-f]{6}\" stroke-width=\"1\" points=\"([^\"]*)\"");
+    const std::regex moyenne("<polyline fill=\"none\" stroke=\"#[0-9a-f]{6}\" stroke-width=\"1.5\" points=\"([^\"]*)\"");
     std::size_t moyennes = 0;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), moyenne); it != std::sregex_iterator(); ++it) {
         EXPECT_EQ(compte((*it)[1].str(), ","), 365u);
@@ -200,7 +200,7 @@ TEST_F(graphique, colonnes_choisies_par_la_fenetre) {
     for (const auto& c : table) {
         const std::string svg = dessiner(quarts(t0, c.quarts));
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(svg, m, std::regex("stroke-width=\"1\" points=\"([^\"]*)\""))) << c.nom;
+        ASSERT_TRUE(std::regex_search(svg, m, std::regex("stroke-width=\"1.5\" points=\"([^\"]*)\""))) << c.nom;
         EXPECT_EQ(compte(m[1].str(), ","), c.points_moyenne) << c.nom;
     }
 }
