@@ -132,8 +132,9 @@ int main(int argc, char** argv) {
     }
     std::cout.flush();
     if (o.svg) {
-        // The window asked; open on the right, it ends now.
-        graphique_svg image(o.depuis_us, o.jusqua_us ? o.jusqua_us : o.depuis_us ? std::optional(maintenant) : std::nullopt);
+        // The window asked; given a start only, it ends now.
+        const std::optional<std::int64_t> fin_fenetre = o.jusqua_us || !o.depuis_us ? o.jusqua_us : maintenant;
+        graphique_svg image(o.depuis_us, fin_fenetre);
         for (const execution& run : runs) {
             image.ajouter(run);
         }
