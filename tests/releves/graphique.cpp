@@ -23,7 +23,10 @@ const std::string pair_b = "001EC0D4E5F6";
 
 class graphique : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Dates in UTC unless a test says otherwise, and back to UTC for the tests after it.
+    void SetUp() override { en_utc(); }
+    void TearDown() override { en_utc(); }
+    static void en_utc() {
         ::setenv("TZ", "UTC0", 1);
         ::tzset();
     }
@@ -182,6 +185,28 @@ TEST_F(graphique, une_annee_par_jours_entiers) {
     EXPECT_EQ(compte(svg, ">001EC0A1B2C3</text>"), 1u);
     EXPECT_EQ(compte(svg, ">001EC0D4E5F6</text>"), 1u);
     EXPECT_LT(svg.size(), 1000000u);
+}
+
+TEST_F(graphique, colonnes_d_heure_locale_aux_changements_d_heure) {
+    // In Paris, ten days of quarter-hours across each change of summer time, drawn by columns of
+    // whole local hours: the short and the long night leave no gap, one band a panel. Over the
+    // year from 2026-01-01 00:00 UTC, the local days: 366, the last one its first hour.
+    ::setenv("TZ", "Europe/Paris", 1);
+    ::tzset();
+    for (const std::int64_t debut : {1774310400LL * 1000000, 1792454400LL * 1000000}) {  // 2026-03-24, 2026-10-20 UTC
+        std::vector<execution> runs;
+        for (std::int64_t n = 0; n < 10 * 96; ++n) {
+            runs.push_back(lecture(debut + n * quart, 10 + static_cast<double>(n % 96) * 0.05));
+        }
+        const std::string svg = dessiner(runs);
+        EXPECT_EQ(compte(svg, "<polygon"), 2u) << debut;
+        EXPECT_EQ(compte(svg, "fill-opacity=\"0.5\""), 0u) << debut;
+    }
+    const std::string annee = dessiner(quarts(t0, 365 * 96));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(annee, m, std::regex("stroke-width=\"1.5\" points=\"([^\"]*)\"")));
+    EXPECT_EQ(compte(m[1].str(), ","), 366u);
+    EXPECT_EQ(compte(annee, "<polygon"), 4u);
 }
 
 struct cas_colonnes {
