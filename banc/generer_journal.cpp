@@ -1,9 +1,9 @@
-// Export text of the central's runs over a day, a week or a year, as journald would have kept
-// them: quarter-hour runs of two peers, readings, connection problems, device failures, runs
+// Export text of the central's runs over a day, a week, a month, a year, 18 months or 3 years,
+// as journald would have kept them: quarter-hour runs of two peers, readings, connection problems, device failures, runs
 // stopped at their bound, a silent peer, a board off for half a day (a new boot), the system
 // clock set back one hour, both daylight-saving changes of the year (local time is the
 // reader's: TZ=Europe/Paris). For the bench, the pictures rendered in CI and docs/.
-//   quento-journal-essai jour|semaine|annee [DEBUT_EN_SECONDES]
+//   quento-journal-essai jour|semaine|mois|annee|18mois|3ans [DEBUT_EN_SECONDES]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +31,15 @@ std::string hexa(std::uint64_t n) {
 
 int main(int argc, char** argv) {
     const std::string periode = argc > 1 ? argv[1] : "semaine";
-    const std::int64_t runs = periode == "jour" ? 96 : periode == "annee" ? 35040 : 672;
+    // Quarter-hours of each span: a day, a week, 30 days, 365 days, 18 and 36 months of those.
+    std::int64_t runs = 672;
+    for (const auto& [nom, quarts] : {std::pair{"jour", 96}, std::pair{"semaine", 672}, std::pair{"mois", 2880},
+                                      std::pair{"annee", 35040}, std::pair{"18mois", 52560},
+                                      std::pair{"3ans", 105120}}) {
+        if (periode == nom) {
+            runs = quarts;
+        }
+    }
     // 2026-01-01 00:00 UTC unless told: the year holds both changes of summer time.
     const std::int64_t debut = (argc > 2 ? std::atoll(argv[2]) : 1767225600LL) * s_us;
     std::string texte;

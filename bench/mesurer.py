@@ -181,6 +181,8 @@ def main():
         sys.path.insert(0, str(SOURCE / "bench"))
         import mesurer_releves
         mesurer_releves.figures(BUILD, cote_a_cote, ligne)
+        import mesurer_graphique
+        mesurer_graphique.figures(BUILD, ligne)
         valeur, note = figures_noyau()
         ligne("real-kernel guest: wall ÷ mandated pauses", valeur, note)
     tableau(lignes)

@@ -1,9 +1,5 @@
 // quento-releves: the central's readings kept in the journal, as a table, CSV, JSON Lines or a
 // picture, and a freshness check for monitoring. See --aide and quento-releves(1).
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iostream>
@@ -11,6 +7,7 @@
 #include <vector>
 
 #include "commun/descripteur.h"
+#include "commun/fichier_sortie.h"
 #include "releves/graphique_svg.h"
 #include "journal/journalctl.h"
 #include "journal/lecture_journal.h"
@@ -39,27 +36,6 @@ std::string premiere_ligne(const std::string& texte) {
     return texte.substr(0, texte.find('\n'));
 }
 
-bool ecrire_fichier(const std::string& chemin, const std::string& contenu, int& erreur) {
-    descripteur fichier(::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fichier.valide()) {
-        erreur = errno;
-        return false;
-    }
-    std::size_t ecrits = 0;
-    while (ecrits < contenu.size()) {
-        const ssize_t n = ::write(fichier.valeur(), contenu.data() + ecrits, contenu.size() - ecrits);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            erreur = errno;
-            return false;
-        }
-        ecrits += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +50,19 @@ int main(int argc, char** argv) {
     if (o.aide) {
         std::cout << texte_aide();
         return statut_releves::ok;
+    }
+
+    // The picture's file made ready before anything is read or printed: a path that cannot be
+    // written is told at once, and the old picture stays whole until the new one is.
+    const bool image_sur_sortie = o.svg && *o.svg == "-";
+    std::unique_ptr<fichier_sortie> fichier_image;
+    if (o.svg && !image_sur_sortie) {
+        std::string erreur;
+        fichier_image = fichier_sortie::preparer(*o.svg, erreur);
+        if (!fichier_image) {
+            std::cerr << "quento-releves : " << erreur << "\n";
+            return statut_releves::ecriture_impossible;
+        }
     }
 
     lecteur_executions lecteur;
@@ -132,6 +121,9 @@ int main(int argc, char** argv) {
         ecrire_json(runs, std::cout);
         break;
     case format_sortie::tableau:
+        if (image_sur_sortie) {
+            break;  // the picture is the output
+        }
         if (runs.empty()) {
             std::cout << "Aucun relevé dans le journal.\n";
         } else {
@@ -141,11 +133,26 @@ int main(int argc, char** argv) {
     }
     std::cout.flush();
     if (o.svg) {
-        int erreur = 0;
-        if (!ecrire_fichier(*o.svg, graphique_svg(runs), erreur)) {
-            std::cerr << "quento-releves : impossible d'écrire « " << *o.svg << " » : " << std::strerror(erreur)
-                      << "\n";
-            return statut_releves::ecriture_impossible;
+        // The window asked; given a start only, it ends now.
+        const std::optional<std::int64_t> fin_fenetre = o.jusqua_us || !o.depuis_us ? o.jusqua_us : maintenant;
+        graphique_svg image(o.depuis_us, fin_fenetre);
+        for (const execution& run : runs) {
+            image.ajouter(run);
+        }
+        if (image_sur_sortie) {
+            image.ecrire(std::cout);
+            std::cout.flush();
+        } else {
+            std::string erreur;
+            std::ostream flux(fichier_image->tampon());
+            if (fichier_image->commencer(erreur)) {
+                image.ecrire(flux);
+                flux.flush();
+            }
+            if (!erreur.empty() || !fichier_image->publier(erreur)) {
+                std::cerr << "quento-releves : " << erreur << "\n";
+                return statut_releves::ecriture_impossible;
+            }
         }
     }
     return statut_releves::ok;

@@ -84,6 +84,9 @@ lecture_options lire_options(const std::vector<std::string>& arguments, std::int
     if (o.verifier_us && (format_donne || o.svg)) {
         return refus("--verifier ne se combine pas avec --csv, --json ou --svg");
     }
+    if (o.svg == "-" && format_donne) {
+        return refus("--svg - écrit l'image sur la sortie standard : pas avec --csv ou --json");
+    }
     if (o.depuis_us && o.jusqua_us && *o.jusqua_us < *o.depuis_us) {
         return refus("--jusqua est avant --depuis");
     }
@@ -109,7 +112,8 @@ Sorties :
   --csv                  CSV (RFC 4180) avec l'en-tête
                          date,resultat,problemes_connexion,charge,temperature,signal,adresse,message
   --json                 JSON Lines, un objet par exécution, les mêmes noms
-  --svg FICHIER          écrit aussi une image SVG : température, signal, échecs
+  --svg FICHIER          écrit aussi une image SVG : température, signal, exécutions
+                         sans relevé ; « - » : l'image seule, sur la sortie standard
   --verifier DURÉE       une ligne : la dernière lecture a-t-elle moins de DURÉE ?
   --aide, --help         ce texte
 
@@ -126,6 +130,7 @@ Code de sortie :
   1   --verifier : aucune lecture, ou la dernière est trop ancienne
   2   ligne de commande incorrecte (option, date, durée)
   3   journal illisible (journalctl absent, fichier ou dossier illisible)
-  4   le fichier SVG ne peut pas être écrit
+  4   le fichier SVG ne peut pas être écrit (dit avant toute sortie ; l'ancienne
+      image reste alors entière)
 )";
 }

@@ -238,3 +238,33 @@ std::int64_t debut_mois(std::int64_t instant_us) {
 std::int64_t mois_suivant(std::int64_t debut_us) {
     return debut_mois(debut_us + 32 * 86400 * us_par_s);
 }
+
+std::int64_t debut_heure_locale(std::int64_t instant_us) {
+    const std::tm tm = local(instant_us);
+    const std::int64_t secondes = instant_us / us_par_s - (instant_us % us_par_s < 0 ? 1 : 0);
+    return (secondes - tm.tm_min * 60 - tm.tm_sec) * us_par_s;
+}
+
+int mois_local(std::int64_t instant_us) {
+    return local(instant_us).tm_mon;
+}
+
+std::string jour_en_lettres(std::int64_t instant_us) {
+    static constexpr const char* jours[] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"};
+    static constexpr const char* mois[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                                           "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+    const std::tm tm = local(instant_us);
+    return std::string(jours[tm.tm_wday]) + " " + std::to_string(tm.tm_mday) + (tm.tm_mday == 1 ? "er " : " ") +
+           mois[tm.tm_mon] + " " + std::to_string(tm.tm_year + 1900);
+}
+
+std::string heure_minute(std::int64_t instant_us) {
+    const std::tm tm = local(instant_us);
+    char texte[16];
+    if (tm.tm_min == 0) {
+        std::snprintf(texte, sizeof texte, "%d h", tm.tm_hour);
+    } else {
+        std::snprintf(texte, sizeof texte, "%d h %02d", tm.tm_hour, tm.tm_min);
+    }
+    return texte;
+}

@@ -34,3 +34,10 @@ std::string mois_annee(std::int64_t instant_us);
 // The first day of the month of a local midnight, and of the next month.
 std::int64_t debut_mois(std::int64_t instant_us);
 std::int64_t mois_suivant(std::int64_t debut_us);
+// The start of the local hour holding an instant, and the month (0 for January) of an instant:
+// the picture's columns are whole local hours or days, its long axis names every n-th month.
+std::int64_t debut_heure_locale(std::int64_t instant_us);
+int mois_local(std::int64_t instant_us);
+// "lundi 1er janvier 2024" and "6 h 05" ("6 h" on the hour), for the picture's title and ticks.
+std::string jour_en_lettres(std::int64_t instant_us);
+std::string heure_minute(std::int64_t instant_us);

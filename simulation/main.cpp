@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simulation/fichier_sortie.h"
+#include "commun/fichier_sortie.h"
 #include "simulation/flux_borne.h"
 #include "simulation/installation.h"
 #include "simulation/options.h"

@@ -371,6 +371,8 @@ TEST_F(releves, ligne_de_commande_refusee) {
         {"deux_formats", {"--csv", "--json"}, "quento-releves : --csv et --json s'excluent\n" + aide},
         {"verifier_et_csv", {"--verifier", "1h", "--csv"},
          "quento-releves : --verifier ne se combine pas avec --csv, --json ou --svg\n" + aide},
+        {"image_et_csv_sur_la_sortie", {"--svg", "-", "--csv"},
+         "quento-releves : --svg - écrit l'image sur la sortie standard : pas avec --csv ou --json\n" + aide},
         {"a_l_envers", {"--depuis", "2026-03-02", "--jusqua", "2026-03-01"},
          "quento-releves : --jusqua est avant --depuis\n" + aide},
         {"en_trop", {"journal"}, "quento-releves : argument en trop « journal »\n" + aide},
@@ -394,10 +396,37 @@ TEST_F(releves, image_et_fichier_impossible) {
     EXPECT_EQ(svg.find("href"), std::string::npos);
     EXPECT_NE(svg.find(">001EC0D4E5F6</text>"), std::string::npos);  // the legend's two peers
     EXPECT_NE(svg.find(">001EC0A1B2C3</text>"), std::string::npos);
+    // A path that cannot be written is told before the table, which is not printed.
     const auto refus = releve({"--fichier", fichier, "--svg", (dossier_ / "non" / "releves.svg").string()});
     EXPECT_EQ(refus.statut, 4);
-    EXPECT_EQ(refus.erreurs, "quento-releves : impossible d'écrire « " + (dossier_ / "non" / "releves.svg").string() +
-                                 " » : No such file or directory\n");
+    EXPECT_EQ(refus.sortie, "");
+    EXPECT_EQ(refus.erreurs, "quento-releves : impossible d'écrire " + (dossier_ / "non" / "releves.svg").string() +
+                                 " : fichier ou dossier introuvable\n");
+}
+
+TEST_F(releves, image_sur_la_sortie_standard) {
+    // "-": the picture alone on standard output, the same bytes as in a file.
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const auto r = releve({"--fichier", fichier, "--svg", "-"});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.erreurs, "");
+    ASSERT_EQ(r.sortie.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(releve({"--fichier", fichier, "--svg", (dossier_ / "releves.svg").string()}).statut, 0);
+    EXPECT_EQ(r.sortie, lire(dossier_ / "releves.svg"));
+}
+
+TEST_F(releves, une_image_ratee_laisse_l_ancienne_entiere) {
+    // journalctl cannot read the store: the old picture stays as it was, no provisional file left.
+    const fs::path image = dossier_ / "releves.svg";
+    std::ofstream(image) << "ancienne";
+    const auto r = releve({"--fichier", (dossier_ / "absent.journal").string(), "--svg", image.string()});
+    EXPECT_EQ(r.statut, 3) << r.erreurs;
+    EXPECT_EQ(lire(image), "ancienne");
+    std::size_t fichiers = 0;
+    for ([[maybe_unused]] const auto& f : fs::directory_iterator(dossier_)) {
+        fichiers += f.path().filename().string().starts_with(".releves.svg") ? 1 : 0;
+    }
+    EXPECT_EQ(fichiers, 0u);
 }
 
 TEST_F(releves, sans_journalctl) {

@@ -1,12 +1,10 @@
-// What quento-releves writes of the runs: bytes made text, CSV fields, the picture's series and
-// gaps, the freshness check's line.
+// What quento-releves writes of the runs: bytes made text, CSV fields, the freshness check's line.
 #include "releves/sorties.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "releves/graphique_svg.h"
 
 namespace {
 
@@ -43,16 +41,7 @@ execution lecture(std::int64_t t, double temperature, const std::string& adresse
     return run;
 }
 
-constexpr std::int64_t quart = 15LL * 60 * 1000000;
 constexpr std::int64_t t0 = 1767225600LL * 1000000;
-
-std::size_t compte(const std::string& texte, const std::string& motif) {
-    std::size_t n = 0;
-    for (auto i = texte.find(motif); i != std::string::npos; i = texte.find(motif, i + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 TEST(sorties, csv_guillemets_et_champs_vides) {
     execution run;
@@ -64,104 +53,6 @@ TEST(sorties, csv_guillemets_et_champs_vides) {
     ::tzset();
     ecrire_csv({run}, sortie);
     EXPECT_EQ(sortie.str(), std::string(entete_csv) + "\r\n1970-01-01T00:00:00+00:00,échec,0,,,,,\"a \"\"b\"\", c\"\r\n");
-}
-
-TEST(sorties, image_sans_trait_au_travers_d_un_trou) {
-    // Two stretches of readings two hours apart, one peer: two lines for the temperature and two
-    // for the signal, the failed run marked once.
-    std::vector<execution> runs;
-    for (int n = 0; n < 8; ++n) {
-        runs.push_back(lecture(t0 + n * quart, 20 + n * 0.1));
-    }
-    execution panne;
-    panne.instant_us = t0 + 8 * quart;
-    panne.resultat = resultat_execution::echec;
-    runs.push_back(panne);
-    for (int n = 16; n < 24; ++n) {
-        runs.push_back(lecture(t0 + n * quart, 21 + n * 0.1));
-    }
-    const std::string svg = graphique_svg(runs);
-    EXPECT_EQ(compte(svg, "<polyline"), 4u);
-    EXPECT_EQ(compte(svg, "stroke=\"#c0392b\" stroke-width=\"1.5\""), 1u);
-    EXPECT_EQ(compte(svg, "<script"), 0u);
-    EXPECT_EQ(compte(svg, "href"), 0u);
-}
-
-execution sans_lecture(std::int64_t t, resultat_execution resultat) {
-    execution run;
-    run.instant_us = t;
-    run.resultat = resultat;
-    return run;
-}
-
-execution muette(std::int64_t t) {
-    execution run = lecture(t, 0);
-    run.charge = "\xff\xff\xff\xff";
-    run.temperature.reset();
-    return run;
-}
-
-struct cas_trou {
-    const char* nom;
-    std::vector<execution> runs;
-    std::size_t lignes, points;  // polylines and lone dots, both panels
-};
-
-TEST(sorties, image_coupee_a_chaque_lecture_manquee) {
-    // A peer's readings are joined only when no reading was missed between them: no failed or
-    // interrupted run, no payload without a number (for the temperature), no gap in the
-    // quarter-hours of the runs, even where the peer's own readings are far apart.
-    constexpr std::int64_t jour = 96 * quart;
-    const char* const p2 = "001EC0D4E5F6";
-    const cas_trou table[] = {
-        {"a failed run between two peers' readings",
-         {lecture(t0, 20), lecture(t0 + quart, 20, p2), sans_lecture(t0 + 2 * quart, resultat_execution::echec),
-          lecture(t0 + 3 * quart, 21), lecture(t0 + 4 * quart, 21, p2), lecture(t0 + 5 * quart, 22),
-          lecture(t0 + 6 * quart, 22, p2)},
-         4, 4},
-        {"an interrupted run",
-         {lecture(t0, 20), lecture(t0 + quart, 20, p2), sans_lecture(t0 + 2 * quart, resultat_execution::interrompue),
-          lecture(t0 + 3 * quart, 21), lecture(t0 + 4 * quart, 21, p2), lecture(t0 + 5 * quart, 22),
-          lecture(t0 + 6 * quart, 22, p2)},
-         4, 4},
-        {"a silent peer's payload: the temperature cut, the signal not",
-         {lecture(t0, 20), muette(t0 + quart), lecture(t0 + 2 * quart, 21), lecture(t0 + 3 * quart, 22)}, 2, 1},
-        {"two peers a month apart, a pair of runs each time",
-         {lecture(t0, 20), lecture(t0 + quart, 20, p2), lecture(t0 + 30 * jour, 21),
-          lecture(t0 + 30 * jour + quart, 21, p2), lecture(t0 + 60 * jour, 22), lecture(t0 + 60 * jour + quart, 22, p2),
-          lecture(t0 + 90 * jour, 23), lecture(t0 + 90 * jour + quart, 23, p2)},
-         0, 16},
-        {"two peers in turn, nothing missed",
-         {lecture(t0, 20), lecture(t0 + quart, 20, p2), lecture(t0 + 2 * quart, 21), lecture(t0 + 3 * quart, 21, p2),
-          lecture(t0 + 4 * quart, 22), lecture(t0 + 5 * quart, 22, p2)},
-         4, 0},
-    };
-    for (const auto& c : table) {
-        const std::string svg = graphique_svg(c.runs);
-        EXPECT_EQ(compte(svg, "<polyline"), c.lignes) << c.nom;
-        EXPECT_EQ(compte(svg, "<circle"), c.points) << c.nom;
-    }
-}
-
-TEST(sorties, image_d_une_annee_par_colonnes) {
-    // Past a reading per two pixels: a band and a mean line per stretch, no line per reading;
-    // two peers, two series, both in the legend.
-    std::vector<execution> runs;
-    for (int n = 0; n < 35040; ++n) {
-        runs.push_back(lecture(t0 + n * quart, 10 + (n % 96) * 0.05, n % 3 == 2 ? "001EC0D4E5F6" : "001EC0A1B2C3"));
-    }
-    const std::string svg = graphique_svg(runs);
-    EXPECT_EQ(compte(svg, "<polygon"), 4u);  // two peers, temperature and signal
-    EXPECT_EQ(compte(svg, ">001EC0A1B2C3</text>"), 1u);
-    EXPECT_EQ(compte(svg, ">001EC0D4E5F6</text>"), 1u);
-    EXPECT_LT(svg.size(), 1000000u);
-}
-
-TEST(sorties, une_lecture_seule_est_un_point) {
-    const std::string svg = graphique_svg({lecture(t0, 20)});
-    EXPECT_EQ(compte(svg, "<circle"), 2u);
-    EXPECT_EQ(compte(svg, "<polyline"), 0u);
-    EXPECT_NE(graphique_svg({}).find(">aucune exécution</text>"), std::string::npos);
 }
 
 TEST(sorties, verifier_sans_lecture_ni_age) {

@@ -1,4 +1,4 @@
-#include "simulation/fichier_sortie.h"
+#include "commun/fichier_sortie.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
