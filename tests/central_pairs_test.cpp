@@ -422,3 +422,37 @@ TEST_F(central_pairs_test, ecouter_dit_l_erreur_d_un_port_absent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four peers in one run cost no more than four runs of one peer each, less the set-up they
+// share: the module is set up once, and nothing waits between two peers. The same air for every
+// run: the television and the four peers.
+TEST(central_pairs_duree, quatre_pairs_coutent_quatre_fois_un_sans_la_mise_en_route_partagee) {
+    const std::vector<std::string> adresses = {salon, grenier, "001EC0D4E5F6", "001EC0778899"};
+    auto duree = [&](const std::vector<std::string>& listes) {
+        banc_carte banc;
+        air_scripte air(banc.carte);
+        air.ajouter(voisin(tele + ",0,-28"));
+        for (const std::string& a : adresses) {
+            air.ajouter(pair_lisible(a, false, "-4F", "21.500000"));
+        }
+        configuration_centrale configuration;
+        for (const std::string& a : listes) {
+            configuration.pairs.push_back({a, "", configuration.pairs.size() + 1});
+        }
+        EXPECT_EQ(boucle_pairs(configuration), std::optional<int>(0));
+        return banc.carte.maintenant();
+    };
+    // The module's set-up, up to the end of its reboot: each scan then starts with its own flush.
+    const instant mise_en_route = millisecondes(3500);
+    instant seuls = mise_en_route;
+    for (const std::string& a : adresses) {
+        const instant un = duree({a});
+        EXPECT_LT(un, secondes(9));
+        seuls += un - mise_en_route;
+    }
+    EXPECT_LE(duree(adresses), seuls);
+}
+
+}  // namespace
