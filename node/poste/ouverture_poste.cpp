@@ -10,7 +10,6 @@
 #include "node/link/broches_module.h"
 
 namespace {
-constexpr int vitesse_module = 115200;
 constexpr int echec_wiringpi = -1;
 }  // namespace
 
@@ -38,7 +37,7 @@ std::optional<poste_ouvert> ouvrir_poste() {
         std::cerr << textes_centrale::message_wiringpi << std::strerror(erreur) << std::flush;
         return std::nullopt;
     }
-    const int serie = serialOpen(textes_centrale::port_module.data(), vitesse_module);
+    const int serie = serialOpen(port_module, vitesse_module);
     const int erreur_serie = errno;
     poste.serie = poignee(serie, serialClose);
     if (!poste.serie.valide()) {
