@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "board/simulee/console_routee.h"
+#include "central/boucle_pairs.h"
 #include "central/boucle_tentatives.h"
 #include "node/devices/adresses_i2c.h"
 #include "scenario/reglages_air.h"
@@ -86,6 +87,10 @@ void installation::programme_central() {
     const console_selectionnee console(console_centrale_);
     if (scenario_.echange == echange_installation::synchronisation) {
         bilan_.statut_central = synchronisation_centrale();
+    } else if (scenario_.configuration && !scenario_.configuration->pairs.empty()) {
+        // quento-centrale --config: the listed peers, one after the other.
+        bilan_.statut_central = boucle_pairs(*scenario_.configuration, scenario_.limite_tentatives);
+        tentatives_epuisees_ = !bilan_.statut_central.has_value();
     } else {
         bilan_.statut_central = boucle_tentatives(scenario_.limite_tentatives);
         tentatives_epuisees_ = !bilan_.statut_central.has_value();
