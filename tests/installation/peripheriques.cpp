@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "central/boucle_pairs.h"
 #include "scenario/options_pair.h"
 #include "scenario/peripheriques.h"
 #include "simulation/installation.h"
@@ -142,6 +143,37 @@ TEST(peripheriques_test, la_meme_graine_donne_la_meme_course_avec_plusieurs_cart
     EXPECT_EQ(a.trace, executer(s).trace);
     s.graine = 6;
     EXPECT_NE(a.trace, executer(s).trace);
+}
+
+// The central handed the configuration reads each listed board in turn, neighbours or not.
+TEST(peripheriques_test, avec_la_configuration_la_centrale_lit_chaque_carte_listee) {
+    scenario s;
+    s.peripheriques = 2;
+    s.voisins = 6;
+    s.intervalle_annonce = millisecondes(100);
+    s.graine = 2;
+    s.duree_max = secondes(300);
+    s.configuration = configuration({"001EC0000001", "001EC0000002"});
+    const course c = executer(s);
+    EXPECT_EQ(c.bilan.statut_processus(), 0);
+    EXPECT_EQ(c.simulee->console_centrale().sortie(), "21.5\t-79\t001EC0000001\n19.0\t-70\t001EC0000002\n");
+    EXPECT_EQ(c.simulee->console_centrale().erreur(), "");
+    EXPECT_TRUE(montre(c.trace, "centrale     envoi             [5] \"E,0,001EC0000001\\r\""));
+    EXPECT_TRUE(montre(c.trace, "centrale     envoi             [5] \"E,0,001EC0000002\\r\""));
+    EXPECT_EQ(c.trace.find("E,0,5C497D"), std::string::npos);  // never a neighbour
+}
+
+TEST(peripheriques_test, une_carte_listee_absente_est_dite_et_les_autres_lues) {
+    scenario s;
+    s.peripheriques = 1;
+    s.duree_max = secondes(600);
+    s.configuration = configuration({"001EC0000001", "001EC0000002"});
+    s.configuration->pairs[1].nom = "grenier";
+    const course c = executer(s);
+    EXPECT_EQ(c.simulee->console_centrale().sortie(), "21.5\t-79\t001EC0000001\n");
+    EXPECT_EQ(c.simulee->console_centrale().erreur(), "Pair 001EC0000002 (grenier) : non entendu\n");
+    EXPECT_EQ(c.bilan.fin, bilan_installation::issue::terminee);
+    EXPECT_EQ(c.bilan.statut_central, statut_lecture_partielle);
 }
 
 // --- The options ---
