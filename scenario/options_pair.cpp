@@ -88,9 +88,9 @@ constexpr std::array<option_pair, 18> options_pair{{
          return n && *n >= 1 && *n <= static_cast<long long>(peripheriques_max);
      }},
     {"--config", "FICHIER", rubrique_option::pair,
-     "la configuration de la centrale (/etc/quento/centrale.conf),\n"
-     "donnée à la centrale ; les cartes périphériques prennent les\n"
-     "adresses de ses pairs, dans l'ordre",
+     "la configuration de la centrale (/etc/quento/centrale.conf) :\n"
+     "les cartes périphériques prennent les adresses de ses pairs,\n"
+     "dans l'ordre ; la simulation la donne aussi à sa centrale",
      [](scenario& s, const std::string& v, std::string& erreur) {
          auto lecture = charger_configuration_centrale(v);
          if (!lecture.configuration) {

@@ -17,6 +17,9 @@ constexpr const char* nom_central = "centrale";
 int bilan_installation::statut_processus() const {
     switch (fin) {
         case issue::terminee:
+            if (statut_central == statut_lecture_partielle) {
+                return statut_simulation::lecture_partielle;
+            }
             return statut_central.value_or(statut_simulation::duree_atteinte);
         case issue::tentatives_epuisees:
             return statut_simulation::tentatives_epuisees;

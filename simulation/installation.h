@@ -31,6 +31,8 @@ inline constexpr int usage = 2;                // the command line is wrong
 inline constexpr int tentatives_epuisees = 3;  // the bound on attempts was reached
 inline constexpr int duree_atteinte = 4;       // the bound on virtual time came first
 inline constexpr int ecriture = 5;             // a view's file could not be written to its end
+// The central read some of its listed peers, not all: its own status for it is the bound's here.
+inline constexpr int lecture_partielle = 6;
 }  // namespace statut_simulation
 
 struct bilan_installation {

@@ -247,6 +247,21 @@ TEST(executable_test, une_configuration_fausse_finit_avec_le_statut_2_et_sa_lign
     }
 }
 
+// Handed to the central, the configuration makes it read each listed board; one it does not hear
+// is said, and the run ends with a status of its own.
+TEST(executable_test, avec_une_configuration_chaque_pair_liste_est_lu) {
+    const std::string fichier = dossier() + "centrale_deux.conf";
+    std::ofstream(fichier) << "pair = 00:1e:c0:00:00:01 salon\npair = 001EC0000002 grenier\n";
+    const auto deux = lancer("--config " + fichier + " --peripheriques 2 --voisins 3");
+    EXPECT_EQ(deux.sortie, "21.5\t-79\t001EC0000001\n19.0\t-70\t001EC0000002\n");
+    EXPECT_EQ(deux.erreur, "");
+    EXPECT_EQ(deux.statut, 0);
+    const auto une = lancer("--config " + fichier + " --duree 10min");
+    EXPECT_EQ(une.sortie, "21.5\t-79\t001EC0000001\n");
+    EXPECT_EQ(une.erreur, "Pair 001EC0000002 (grenier) : non entendu\n");
+    EXPECT_EQ(une.statut, 6);
+}
+
 TEST(executable_test, la_trace_montre_les_deux_cartes_et_ne_change_pas_d_une_course_al_autre) {
     const std::string premiere = dossier() + "quento_trace_1.txt";
     const std::string seconde = dossier() + "quento_trace_2.txt";

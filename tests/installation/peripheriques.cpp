@@ -174,6 +174,7 @@ TEST(peripheriques_test, une_carte_listee_absente_est_dite_et_les_autres_lues) {
     EXPECT_EQ(c.simulee->console_centrale().erreur(), "Pair 001EC0000002 (grenier) : non entendu\n");
     EXPECT_EQ(c.bilan.fin, bilan_installation::issue::terminee);
     EXPECT_EQ(c.bilan.statut_central, statut_lecture_partielle);
+    EXPECT_EQ(c.bilan.statut_processus(), statut_simulation::lecture_partielle);
 }
 
 // --- The options ---
