@@ -6,8 +6,8 @@
 
 namespace {
 
-// The boards past the first, in turn: a room nearer, one further, one warmer... Sixteenths of a
-// degree, as the sensor reads them, so that each result line shows the figure written here.
+// The boards past the first, in turn: a room nearer, one further, one warmer... Whole and half
+// degrees: the peer's payload shows one decimal, so each result line shows the figure written here.
 struct piece {
     int signal_dbm;
     double temperature;
@@ -15,9 +15,9 @@ struct piece {
 constexpr std::array<piece, peripheriques_max - 1> pieces{{
     {-70, 19.0},
     {-84, 23.5},
-    {-65, 17.25},
+    {-65, 17.0},
     {-88, 25.0},
-    {-74, 20.75},
+    {-74, 20.5},
     {-92, 16.5},
     {-61, 22.0},
 }};

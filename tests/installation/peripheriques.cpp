@@ -51,8 +51,8 @@ TEST(peripheriques_test, chaque_carte_a_son_adresse_son_signal_et_sa_temperature
         double temperature;
     } attendus[] = {
         {"peripherique", "001EC0A1B2C3", -79, 21.5},   {"peripherique2", "001EC0A1B2C4", -70, 19.0},
-        {"peripherique3", "001EC0A1B2C5", -84, 23.5},  {"peripherique4", "001EC0A1B2C6", -65, 17.25},
-        {"peripherique5", "001EC0A1B2C7", -88, 25.0},  {"peripherique6", "001EC0A1B2C8", -74, 20.75},
+        {"peripherique3", "001EC0A1B2C5", -84, 23.5},  {"peripherique4", "001EC0A1B2C6", -65, 17.0},
+        {"peripherique5", "001EC0A1B2C7", -88, 25.0},  {"peripherique6", "001EC0A1B2C8", -74, 20.5},
         {"peripherique7", "001EC0A1B2C9", -92, 16.5},  {"peripherique8", "001EC0A1B2CA", -61, 22.0},
     };
     ASSERT_EQ(std::size(attendus), peripheriques_max);
