@@ -3,6 +3,7 @@
 // configuration gives them its peers' addresses.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -131,14 +132,21 @@ TEST(peripheriques_test, les_cartes_prennent_les_adresses_de_la_configuration) {
     EXPECT_EQ(profil_du_peripherique(vide, 0).adresse, "001EC0A1B2C3");
 }
 
-// Among the neighbours, with a seed: the same run twice, every board at the same instants.
-TEST(peripheriques_test, la_meme_graine_donne_la_meme_course_avec_plusieurs_cartes_et_des_voisins) {
+// `peripheriques` boards among six neighbours, each heard at its advertising events drawn from
+// `graine`, within the unit's five minutes.
+scenario parmi_les_voisins(std::size_t peripheriques, std::uint32_t graine) {
     scenario s;
-    s.peripheriques = 3;
+    s.peripheriques = peripheriques;
     s.voisins = 6;
     s.intervalle_annonce = millisecondes(100);
-    s.graine = 5;
+    s.graine = graine;
     s.duree_max = secondes(300);
+    return s;
+}
+
+// Among the neighbours, with a seed: the same run twice, every board at the same instants.
+TEST(peripheriques_test, la_meme_graine_donne_la_meme_course_avec_plusieurs_cartes_et_des_voisins) {
+    scenario s = parmi_les_voisins(3, 5);
     const course a = executer(s);
     EXPECT_EQ(a.trace, executer(s).trace);
     s.graine = 6;
@@ -147,12 +155,7 @@ TEST(peripheriques_test, la_meme_graine_donne_la_meme_course_avec_plusieurs_cart
 
 // The central handed the configuration reads each listed board in turn, neighbours or not.
 TEST(peripheriques_test, avec_la_configuration_la_centrale_lit_chaque_carte_listee) {
-    scenario s;
-    s.peripheriques = 2;
-    s.voisins = 6;
-    s.intervalle_annonce = millisecondes(100);
-    s.graine = 2;
-    s.duree_max = secondes(300);
+    scenario s = parmi_les_voisins(2, 2);
     s.configuration = configuration({"001EC0000001", "001EC0000002"});
     const course c = executer(s);
     EXPECT_EQ(c.bilan.statut_processus(), 0);
