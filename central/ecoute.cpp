@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 
 #include "board/board.h"
 #include "central/boucle_tentatives.h"
+#include "commun/texte_erreur.h"
 #include "node/link/balayage.h"
 #include "node/link/broches_module.h"
 #include "node/poste/ouverture_poste.h"
@@ -46,7 +46,7 @@ std::string ligne_ecoute(const annonce_entendue& annonce, const configuration_ce
 int ecouter(unsigned duree_ms, const configuration_centrale* configuration) {
     if (wiringPiSetup() == echec_wiringpi) {
         const int erreur = errno;
-        std::cerr << "quento-centrale : lignes GPIO inaccessibles : " << std::strerror(erreur) << std::endl;
+        std::cerr << "quento-centrale : lignes GPIO inaccessibles : " << texte_erreur(erreur) << std::endl;
         return statut_echec_peripherique;
     }
     pinMode(broche::reveil, mode_sortie);
@@ -63,7 +63,7 @@ int ecouter(unsigned duree_ms, const configuration_centrale* configuration) {
                       << std::endl;
         } else {
             std::cerr << "quento-centrale : impossible d'ouvrir le port " << port_module << " : "
-                      << std::strerror(erreur) << std::endl;
+                      << texte_erreur(erreur) << std::endl;
         }
         return statut_echec_peripherique;
     }

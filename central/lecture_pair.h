@@ -8,10 +8,11 @@
 #include "commun/configuration_centrale.h"
 
 // Scans for one peer before it counts as not heard, and its time, whatever the outcome of each:
-// a peer that never answers costs at most `duree_max_pair_ms` plus one attempt (scan window,
-// data-mode wait, end of link, each past its bound by at most one read time-out).
+// no attempt starts once `duree_max_pair_ms` have passed, so a peer that never answers costs at
+// most that plus one attempt (scan window, data-mode wait, end of link, each past its bound by at
+// most one read time-out of the port, ten seconds, when the line falls silent).
 inline constexpr unsigned tentatives_par_pair = 3;
-inline constexpr unsigned duree_max_pair_ms = 20000;
+inline constexpr unsigned duree_max_pair_ms = 30000;
 
 enum class issue_pair {
     lu,            // `ligne` is its result line

@@ -11,6 +11,7 @@ constexpr char type_aleatoire = '1';
 constexpr char signe_signal = '-';
 constexpr std::size_t champs_min = 3;  // address, type, RSSI
 constexpr std::size_t champs_max = 5;  // with a name and services
+constexpr std::size_t chiffres_uuid_court = 4;
 
 bool hexadecimal(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -71,7 +72,10 @@ std::optional<annonce_entendue> lire_ligne_scan(std::string_view ligne) {
         annonce.nom = std::string(parties[2]);
     }
     if (parties.size() == champs_max) {
-        if (!imprimable(parties[3], ligne_scan::longueur_services_max)) {
+        // UUIDs in hexadecimal, 16-bit (4 digits) or 128-bit (32) ones.
+        const std::string_view services = parties[3];
+        if (services.size() > ligne_scan::longueur_services_max || services.size() % chiffres_uuid_court != 0 ||
+            !tout_hexadecimal(services)) {
             return std::nullopt;
         }
     }

@@ -10,7 +10,7 @@
 namespace ligne_scan {
 inline constexpr std::size_t chiffres_adresse = 12;
 inline constexpr std::size_t longueur_nom_max = 20;      // the module's name: "SN" takes 20 characters
-inline constexpr std::size_t longueur_services_max = 64;  // two 128-bit UUIDs in hexadecimal
+inline constexpr std::size_t longueur_services_max = 64;  // UUIDs in hexadecimal: two 128-bit ones
 inline constexpr std::size_t chiffres_signal = 2;        // RSSI: "-" and two hexadecimal digits
 // The longest line the module prints for one advertiser; anything longer is not one of its lines.
 inline constexpr std::size_t longueur_max =
