@@ -72,21 +72,22 @@ print()
 # Every peer read: status 0 and one result line a peer. Without a configuration the central reads
 # the first advertiser it hears, and one board stands in range; with one, the central reads the
 # listed boards, each heard among the neighbours.
-PAIRS = ["001EC0A1B2C3", "001EC0A1B2C4"]
-print(f"Every peer read: {GRAINES} seeds, the peers every 100 ms, --duree 5min (the unit's bound)")
-print("| neighbours | not configured, 1 board | configured, 1 peer | configured, 2 peers |")
-print("|---|---|---|---|")
+PAIRS = [f"001EC0A1B2{0xC3 + i:02X}" for i in range(8)]  # the boards' own addresses, as the simulation counts them
+LISTES = (1, 2, 8)
+print(f"Every peer read: {GRAINES} seeds, the peers every 100 ms, --duree 10min (the unit's bound)")
+print("| neighbours | not configured, 1 board | " + " | ".join(f"configured, {n} peer{'s' if n > 1 else ''}" for n in LISTES) + " |")
+print("|---|---|" + "---|" * len(LISTES))
 with tempfile.TemporaryDirectory() as dossier:
     fichiers = []
-    for nombre in (1, 2):
+    for nombre in LISTES:
         chemin = os.path.join(dossier, f"centrale{nombre}.conf")
         with open(chemin, "w", encoding="utf-8") as f:
             f.writelines(f"pair = {adresse}\n" for adresse in PAIRS[:nombre])
         fichiers.append((nombre, chemin))
     for voisins in [0] + VOISINS:
-        air = ["--voisins", str(voisins), "--intervalle-annonce", "100ms", "--duree", "5min"]
+        air = ["--voisins", str(voisins), "--intervalle-annonce", "100ms", "--duree", "10min"]
         cases = [courses(air, GRAINES)]
         cases += [courses(air + ["--config", chemin, "--peripheriques", str(n)], GRAINES) for n, chemin in fichiers]
-        pairs = [1, 1, 2]
+        pairs = [1] + list(LISTES)
         parts = [100 * sum(1 for s, _, lignes in r if s == 0 and lignes == p) / GRAINES for r, p in zip(cases, pairs)]
         print(f"| {voisins} | " + " | ".join(f"{x:.1f} %" for x in parts) + " |")
