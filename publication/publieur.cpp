@@ -47,6 +47,11 @@ public:
 
 private:
     void dire(std::string_view texte) { erreurs_ << textes::programme << " : " << texte << std::endl; }
+    void dire_journalctl(const std::vector<std::string>& lignes) {
+        for (const std::string& ligne : lignes) {
+            dire(std::string(textes::journal_dit) + ligne);
+        }
+    }
     std::string adresse() const { return configuration_.hote + ":" + std::to_string(configuration_.port_effectif()); }
 
     // Reads the journal after `curseur` to its end; the runs over are queued, the last one only
@@ -245,17 +250,19 @@ int travail::suivre() {
         // The broker's socket only while a connection is up or answering: a closed one is
         // readable for ever, and would spin this loop until the next attempt.
         const bool socket_utile = client_.connecte() || en_attente_reponse;
-        pollfd attentes[2] = {{processus.sortie(), POLLIN, 0}, {socket_utile ? client_.socket() : -1, POLLIN, 0}};
+        // poll() passes over a negative descriptor.
+        pollfd attentes[3] = {{processus.sortie(), POLLIN, 0},
+                              {socket_utile ? client_.socket() : -1, POLLIN, 0},
+                              {processus.erreurs(), POLLIN, 0}};
         if (client_.veut_ecrire()) {
             attentes[1].events |= POLLOUT;
         }
-        const nfds_t nombre = attentes[1].fd >= 0 ? 2 : 1;
         int attente_ms = 1000;
         if (!client_.connecte() && !en_attente_reponse) {
             const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(prochain_essai - horloge::now());
             attente_ms = static_cast<int>(std::clamp<long long>(reste.count(), 0, 1000));
         }
-        if (::poll(attentes, nombre, attente_ms) < 0 && errno != EINTR) {
+        if (::poll(attentes, 3, attente_ms) < 0 && errno != EINTR) {
             dire(std::strerror(errno));
             return statuts::journal;
         }
@@ -265,11 +272,18 @@ int travail::suivre() {
                 break;  // the stop reached journalctl first
             }
             if (lus <= 0) {
-                dire(std::string(textes::journal_fini) + std::to_string(processus.attendre()));
+                // --follow never ends by itself: whatever its status, journalctl has failed.
+                while (processus.erreurs() >= 0) {
+                    dire_journalctl(processus.lire_erreurs());
+                }
+                dire(std::string(textes::journal_arrete) + std::to_string(processus.attendre()));
                 return statuts::journal;
             }
             lecteur.lire(std::string_view(tampon.data(), static_cast<std::size_t>(lus)));
             prendre(lecteur, false);
+        }
+        if (attentes[2].revents != 0) {
+            dire_journalctl(processus.lire_erreurs());
         }
         client_.servir(0);
         if (en_attente_reponse) {
