@@ -12,6 +12,7 @@
 
 #include "publication/client_mqtt.h"
 #include "publication/curseur.h"
+#include "publication/etats_retenus.h"
 #include "publication/messages_mqtt.h"
 #include "publication/processus_journal.h"
 #include "publication/textes.h"
@@ -66,6 +67,9 @@ private:
     // sent: the run goes again on the next connection).
     bool envoyer();
     void annoncer();
+    // The front run's readings kept as the last of their devices, once the broker has them.
+    void retenir_etats();
+    std::vector<std::string> sujets_etat() const;
 
     int une_fois();
     int suivre();
@@ -78,6 +82,7 @@ private:
     std::deque<execution> file_;
     bool envoyee_ = false;   // the front run's messages are with the library
     std::string curseur_;    // the last one saved
+    std::vector<etat_retenu> etats_;  // each device's last reading acknowledged
 };
 
 bool travail::lancer(processus_journal& processus, const std::string& curseur, bool suivre) {
@@ -126,6 +131,7 @@ bool travail::avancer() {
         return false;
     }
     curseur_ = file_.front().curseur;
+    retenir_etats();
     file_.pop_front();
     envoyee_ = false;
     return true;
@@ -143,11 +149,52 @@ bool travail::envoyer() {
     return true;
 }
 
+std::vector<std::string> travail::sujets_etat() const {
+    std::vector<std::string> liste;
+    for (const appareil_mqtt& appareil : appareils(configuration_)) {
+        liste.push_back(appareil.sujet_etat);
+    }
+    return liste;
+}
+
+void travail::retenir_etats() {
+    const execution& run = file_.front();
+    if (run.resultat != resultat_execution::lecture) {
+        return;
+    }
+    const std::vector<std::string> sujets = sujets_etat();
+    for (const message_mqtt& message : messages_execution(configuration_, run)) {
+        if (std::find(sujets.begin(), sujets.end(), message.sujet) != sujets.end()) {
+            retenir(etats_, {message.sujet, message.contenu, run.instant_us});
+        }
+    }
+    // Not kept, it is only not given again after a broker's restart: said, and the run goes on.
+    std::string erreur;
+    if (!ecrire_fichier_etat(dossier_, nom_fichier_etats, texte_etats(etats_), erreur)) {
+        dire(std::string(textes::etats_inscriptibles) + erreur);
+    }
+}
+
 void travail::annoncer() {
     for (const message_mqtt& message : messages_decouverte(configuration_, QUENTO_VERSION)) {
         client_.publier(message.sujet, message.contenu, message.retenu);
     }
     client_.publier(sujet(configuration_, sujets::disponibilite), std::string(en_ligne), true);
+    // A run in flight goes again by itself on this connection, after these: its reading must not
+    // be covered by the one before it.
+    std::vector<std::string> en_vol;
+    if (envoyee_ && !file_.empty()) {
+        for (const message_mqtt& message : messages_execution(configuration_, file_.front())) {
+            en_vol.push_back(message.sujet);
+        }
+    }
+    const auto maintenant = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    for (const etat_retenu& etat : etats_a_redonner(etats_, sujets_etat(), maintenant.count(), configuration_.expiration_s)) {
+        if (std::find(en_vol.begin(), en_vol.end(), etat.sujet) == en_vol.end()) {
+            client_.publier(etat.sujet, etat.contenu, true);
+        }
+    }
 }
 
 // One connection, what is new, then the end: for tests and for a cron line.
@@ -346,6 +393,12 @@ int travail::executer() {
     } else if (!erreur.empty()) {
         dire(std::string(textes::etat_illisible) + erreur);
         return statuts::journal;
+    }
+    if (std::optional<std::string> etats = lire_fichier_etat(dossier_, nom_fichier_etats, erreur)) {
+        etats_ = etats_du_texte(*etats);
+    } else if (!erreur.empty()) {
+        dire(std::string(textes::etats_illisibles) + erreur);
+        erreur.clear();
     }
     if (!client_.preparer(configuration_, erreur)) {
         dire(erreur);

@@ -31,6 +31,8 @@ inline constexpr std::string_view journal_dit = "journalctl : ";
 inline constexpr std::string_view journal_lancement = "journalctl ne démarre pas : ";
 inline constexpr std::string_view etat_illisible = "curseur illisible : ";
 inline constexpr std::string_view etat_inscriptible = "curseur non enregistré : ";
+inline constexpr std::string_view etats_illisibles = "dernières lectures illisibles (elles ne seront pas republiées) : ";
+inline constexpr std::string_view etats_inscriptibles = "dernière lecture non enregistrée (elle ne sera pas republiée) : ";
 }  // namespace textes
 
 // Waits between connection attempts, in seconds: short while the broker is merely away (it comes
