@@ -9,8 +9,6 @@
 #include "node/link/broches_module.h"
 
 namespace {
-constexpr const char* port_module = "/dev/ttyAMA0";
-constexpr int vitesse_module = 115200;
 constexpr int echec_wiringpi = -1;
 }  // namespace
 

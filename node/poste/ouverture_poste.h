@@ -7,6 +7,10 @@
 
 #include "board/poignee.h"
 
+// The module's UART and its line speed.
+inline constexpr const char* port_module = "/dev/ttyAMA0";
+inline constexpr int vitesse_module = 115200;
+
 struct poste_ouvert {
     poignee horloge;  // clock chip, I2C 0x68
     poignee capteur;  // temperature sensor, I2C 0x48
