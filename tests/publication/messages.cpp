@@ -145,13 +145,83 @@ TEST(decouverte, un_appareil_trois_capteurs) {
     EXPECT_EQ(messages[0].contenu,
               R"({"name":"Température","unique_id":"quento_cabane_temperature","state_topic":"quento/cabane/etat",)"
               R"("value_template":"{{ value_json.temperature }}","device_class":"temperature","unit_of_measurement":"°C",)"
-              R"("state_class":"measurement",)" + disponibilite + R"(,"qos":1,)" + appareil + "}");
+              R"("state_class":"measurement","expire_after":2100,)" + disponibilite + R"(,"qos":1,)" + appareil + "}");
     EXPECT_NE(messages[1].contenu.find(R"("device_class":"signal_strength","unit_of_measurement":"dB")"),
               std::string::npos);
     // An enum sensor lists every state its template can give.
     EXPECT_NE(messages[2].contenu.find(R"("device_class":"enum","options":["lecture","échec","interrompue"])"),
               std::string::npos);
+    // A reading's figures expire; the last outcome stays what it was.
+    EXPECT_NE(messages[1].contenu.find(R"("expire_after":2100,"entity_category":"diagnostic")"), std::string::npos);
+    EXPECT_EQ(messages[2].contenu.find("expire_after"), std::string::npos);
 }
+
+TEST(decouverte, sans_expiration) {
+    configuration_publication c = configuration_essai();
+    c.expiration_s = 0;
+    for (const message_mqtt& message : messages_decouverte(c, "0.1.0")) {
+        EXPECT_EQ(message.contenu.find("expire_after"), std::string::npos) << message.contenu;
+    }
+}
+
+configuration_publication deux_pairs() {
+    configuration_publication c = configuration_essai();
+    c.pairs = {{"001EC0A1B2C3", "salon", 3}, {"001EC0D4E5F6", "", 4}};
+    return c;
+}
+
+TEST(decouverte, un_appareil_par_pair) {
+    const std::vector<message_mqtt> messages = messages_decouverte(deux_pairs(), "0.1.0");
+    ASSERT_EQ(messages.size(), 6u);
+    EXPECT_EQ(messages[0].sujet, "homeassistant/sensor/quento_cabane_001ec0a1b2c3_temperature/config");
+    EXPECT_EQ(messages[0].contenu,
+              R"({"name":"Température","unique_id":"quento_cabane_001ec0a1b2c3_temperature",)"
+              R"("state_topic":"quento/cabane/001EC0A1B2C3/etat","value_template":"{{ value_json.temperature }}",)"
+              R"("device_class":"temperature","unit_of_measurement":"°C","state_class":"measurement","expire_after":2100,)"
+              R"("availability_topic":"quento/cabane/disponibilite","payload_available":"online",)"
+              R"("payload_not_available":"offline","qos":1,"device":{"identifiers":["quento_cabane_001ec0a1b2c3"],)"
+              R"("name":"Quento salon","manufacturer":"Quento","model":"Nœud périphérique","sw_version":"0.1.0"}})");
+    EXPECT_EQ(messages[5].sujet, "homeassistant/sensor/quento_cabane_001ec0d4e5f6_resultat/config");
+    // A peer without a name is named by its address; its outcome is its own topic's.
+    EXPECT_NE(messages[5].contenu.find(R"("name":"Quento 001EC0D4E5F6")"), std::string::npos);
+    EXPECT_NE(messages[5].contenu.find(R"("state_topic":"quento/cabane/001EC0D4E5F6/execution")"), std::string::npos);
+    EXPECT_NE(messages[5].contenu.find(R"("json_attributes_topic":"quento/cabane/001EC0D4E5F6/execution")"),
+              std::string::npos);
+}
+
+struct cas_routage {
+    const char* nom;
+    const char* adresse;
+    resultat_execution resultat;
+    std::vector<std::string> sujets;
+};
+
+const cas_routage routages[] = {
+    {"pair_liste", "001EC0D4E5F6", resultat_execution::lecture,
+     {"quento/cabane/001EC0D4E5F6/execution", "quento/cabane/001EC0D4E5F6/etat"}},
+    {"pair_non_liste", "001EC0FFFFFF", resultat_execution::lecture, {"quento/cabane/execution", "quento/cabane/etat"}},
+    {"echec_de_la_carte", "", resultat_execution::echec,
+     {"quento/cabane/001EC0A1B2C3/execution", "quento/cabane/001EC0D4E5F6/execution"}},
+    {"interrompue", "", resultat_execution::interrompue,
+     {"quento/cabane/001EC0A1B2C3/execution", "quento/cabane/001EC0D4E5F6/execution"}},
+};
+
+class routage : public testing::TestWithParam<cas_routage> {};
+
+TEST_P(routage, sujets_du_pair) {
+    execution e = lecture_essai();
+    e.adresse = GetParam().adresse;
+    e.resultat = GetParam().resultat;
+    std::vector<std::string> sujets;
+    for (const message_mqtt& message : messages_execution(deux_pairs(), e)) {
+        sujets.push_back(message.sujet);
+        EXPECT_TRUE(message.retenu);
+    }
+    EXPECT_EQ(sujets, GetParam().sujets);
+}
+
+INSTANTIATE_TEST_SUITE_P(cas, routage, testing::ValuesIn(routages),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(decouverte, prefixe_de_decouverte) {
     configuration_publication c = configuration_essai();
