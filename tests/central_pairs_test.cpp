@@ -425,6 +425,14 @@ TEST_F(central_pairs_test, ecouter_liste_chaque_annonceur_une_fois_et_dit_lesque
     EXPECT_LE(duree, millisecondes(2000) + secondes(10) + millisecondes(100));
 }
 
+TEST_F(central_pairs_test, ecouter_dit_quand_il_n_a_rien_entendu) {
+    air_scripte air(carte);
+    EXPECT_EQ(programme_centrale({"--ecouter", "500ms"}), 0);
+    EXPECT_EQ(console.sortie(), "");
+    EXPECT_EQ(console.erreur(), "quento-centrale : aucun module entendu\n");
+    EXPECT_EQ(textes_envoyes(), suite(reglages, std::vector<std::string>{"f\r", "x\r"}));
+}
+
 TEST_F(central_pairs_test, ecouter_refuse_le_port_tenu_par_un_service) {
     air_scripte air(carte);
     carte.echec_port_serie(EBUSY);
