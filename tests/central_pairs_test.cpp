@@ -74,10 +74,7 @@ public:
     int scans() const { return scans_; }
 
 private:
-    void repondre(instant delai, std::string octets) {
-        carte_.horloge().planifier(carte_.maintenant() + delai,
-                                   [this, octets = std::move(octets)] { carte_.livrer(octets); });
-    }
+    void repondre(instant delai, std::string octets) { livrer_dans(carte_, delai, std::move(octets)); }
     carte_simulee& carte_;
     std::vector<annonceur> annonceurs_;
     int scans_ = 0;
@@ -368,7 +365,7 @@ public:
     void recu(std::string_view texte) override {
         if (texte == "f\r") {
             for (const auto& [delai, octets] : octets_) {
-                carte_.horloge().planifier(carte_.maintenant() + delai, [this, o = octets] { carte_.livrer(o); });
+                livrer_dans(carte_, delai, octets);
             }
         }
     }
