@@ -121,7 +121,7 @@ lecture_configuration lire_configuration(std::string_view texte, std::string_vie
             const std::optional<std::int64_t> duree = lire_duree(std::string(valeur));
             // Home Assistant counts expire_after in whole seconds.
             if (!duree || *duree % 1000000 != 0) {
-                return erreur("« expiration » est une durée en secondes entières (par exemple 35min, 2h ; 0 : jamais)");
+                return erreur("« expiration » est une durée en secondes entières (par exemple 40min, 2h ; 0 : jamais)");
             }
             configuration.expiration_s = *duree / 1000000;
         } else if (cle == "configuration_centrale") {

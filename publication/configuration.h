@@ -11,9 +11,9 @@
 #include "commun/configuration_centrale.h"
 
 // How long Home Assistant shows a reading before it shows the sensor unavailable: two quarter-hours
-// of quento-centrale.timer and the central unit's bound (TimeoutStartSec=5min), so that one
+// of quento-centrale.timer and the central unit's bound (TimeoutStartSec=10min), so that one
 // missed reading is not an outage and two are.
-inline constexpr std::int64_t expiration_par_defaut_s = 2 * 15 * 60 + 5 * 60;
+inline constexpr std::int64_t expiration_par_defaut_s = 2 * 15 * 60 + 10 * 60;
 inline constexpr const char* configuration_centrale_par_defaut = "/etc/quento/centrale.conf";
 
 struct configuration_publication {

@@ -191,29 +191,53 @@ std::vector<appareil_mqtt> appareils(const configuration_publication& configurat
     return liste;
 }
 
+namespace {
+
+// A run as one of its result lines tells it: that peer's payload, figure and address.
+execution vue_de_la_lecture(const execution& run, const lecture_execution& lecture) {
+    execution vue = run;
+    vue.charge = lecture.charge;
+    vue.temperature = lecture.temperature;
+    vue.signal = lecture.signal;
+    vue.adresse = lecture.adresse;
+    return vue;
+}
+
+void ajouter(std::vector<message_mqtt>& messages, const appareil_mqtt& cible, const execution& run) {
+    messages.push_back({cible.sujet_execution, contenu_execution(run), true});
+    if (run.resultat == resultat_execution::lecture) {
+        messages.push_back({cible.sujet_etat, contenu_etat(run), true});
+    }
+}
+
+}  // namespace
+
 std::vector<message_mqtt> messages_execution(const configuration_publication& configuration,
                                              const execution& run) {
-    std::vector<appareil_mqtt> cibles;
+    std::vector<message_mqtt> messages;
     if (configuration.pairs.empty()) {
-        cibles.push_back(appareil_de_la_carte(configuration));
-    } else if (run.adresse.empty()) {
+        // One device: the run's first result line, as before the list existed.
+        ajouter(messages, appareil_de_la_carte(configuration), run);
+        return messages;
+    }
+    if (run.lectures.empty()) {
         // A run that read nobody (a device of the board failed, the run was stopped): every
         // peer's last outcome.
-        cibles = appareils(configuration);
-    } else {
-        const auto pair = std::find_if(configuration.pairs.begin(), configuration.pairs.end(),
-                                       [&](const pair_configure& p) { return p.adresse == run.adresse; });
-        // A peer that is not listed (the journal of before the list): the board's topics.
-        cibles.push_back(pair != configuration.pairs.end() ? appareil_du_pair(configuration, *pair)
-                                                           : appareil_de_la_carte(configuration));
-    }
-    std::vector<message_mqtt> messages;
-    const std::string contenu = contenu_execution(run);
-    for (const appareil_mqtt& cible : cibles) {
-        messages.push_back({cible.sujet_execution, contenu, true});
-        if (run.resultat == resultat_execution::lecture) {
-            messages.push_back({cible.sujet_etat, contenu_etat(run), true});
+        for (const appareil_mqtt& cible : appareils(configuration)) {
+            ajouter(messages, cible, run);
         }
+        return messages;
+    }
+    // Each peer read, on its own device. A listed peer the run missed gets nothing: its reading
+    // expires in Home Assistant as it would for a run that did not happen.
+    for (const lecture_execution& lecture : run.lectures) {
+        const auto pair = std::find_if(configuration.pairs.begin(), configuration.pairs.end(),
+                                       [&](const pair_configure& p) { return p.adresse == lecture.adresse; });
+        // A peer that is not listed (the journal of before the list): the board's topics.
+        ajouter(messages,
+                pair != configuration.pairs.end() ? appareil_du_pair(configuration, *pair)
+                                                  : appareil_de_la_carte(configuration),
+                vue_de_la_lecture(run, lecture));
     }
     return messages;
 }

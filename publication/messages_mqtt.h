@@ -63,8 +63,8 @@ appareil_mqtt appareil_du_pair(const configuration_publication& configuration, c
 std::vector<appareil_mqtt> appareils(const configuration_publication& configuration);
 
 // The messages of one run, in the order they are sent: the run, then the state if it is a
-// reading, on the topics of the peer it read (of every listed peer for a run that read none; of
-// the board for an address not listed).
+// reading. With peers listed, once for each peer it read, on that peer's topics (the board's for
+// an address not listed); a run that read none, on every listed peer's `execution`.
 std::vector<message_mqtt> messages_execution(const configuration_publication& configuration,
                                              const execution& run);
 

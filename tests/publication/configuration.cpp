@@ -63,7 +63,7 @@ TEST(configuration, valeurs_par_defaut) {
     EXPECT_EQ(lue.configuration->prefixe_decouverte, "homeassistant");
     EXPECT_EQ(lue.configuration->port_effectif(), 1883);
     EXPECT_FALSE(lue.configuration->tls);
-    EXPECT_EQ(lue.configuration->expiration_s, 2100);  // 35 min
+    EXPECT_EQ(lue.configuration->expiration_s, 2400);  // 40 min
     EXPECT_EQ(lue.configuration->configuration_centrale, "/etc/quento/centrale.conf");
     EXPECT_EQ(lire("expiration = 0\n").configuration->expiration_s, 0);
     EXPECT_EQ(lire("expiration = 90\n").configuration->expiration_s, 90);
@@ -116,11 +116,11 @@ const cas_erreur erreurs[] = {
     {"ac_absente", "actif = oui\nhote = h\ntls = oui\nfichier_ac = /absente.crt\n",
      "/etc/quento/publication.conf : fichier_ac illisible : /absente.crt"},
     {"expiration_texte", "expiration = bientôt\n",
-     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 35min, 2h ; 0 : jamais)"},
+     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 40min, 2h ; 0 : jamais)"},
     {"expiration_negative", "expiration = -5min\n",
-     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 35min, 2h ; 0 : jamais)"},
+     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 40min, 2h ; 0 : jamais)"},
     {"expiration_fraction", "expiration = 1500ms\n",
-     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 35min, 2h ; 0 : jamais)"},
+     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 40min, 2h ; 0 : jamais)"},
     {"mot_de_passe_seul", "actif = oui\nhote = h\nmot_de_passe = a\n",
      "/etc/quento/publication.conf : un mot de passe sans « utilisateur »"},
 };
