@@ -34,15 +34,23 @@ installer_paquets() {
         install -y --no-install-recommends "$@"
 }
 
+# Debian's hardening flags of one kind (CFLAGS, CXXFLAGS, CPPFLAGS, LDFLAGS) for the Debian
+# architecture given, its compiler's: each architecture has its own (Debian 13 adds
+# -fcf-protection on amd64 only, -mbranch-protection on arm64 only).
+drapeaux_debian() {
+    local architecture=$1 sorte=$2 compilateur=gcc
+    if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
+        compilateur=$(dpkg-architecture -a "$architecture" -q DEB_HOST_GNU_TYPE 2>/dev/null)-gcc
+    fi
+    CC=$compilateur DEB_BUILD_MAINT_OPTIONS=hardening=+all \
+        dpkg-architecture -a "$architecture" -c dpkg-buildflags --get "$sorte"
+}
+
 # The time every file of the packages carries (the last commit's: two builds of it are the same
-# bytes), and Debian's hardening flags, as a package build takes them: through the environment,
-# so that CMake adds the toolchain file's own flags (the ARMv6 processor) to them.
+# bytes), and the static MQTT libraries.
 preparer_construction() {
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
     export SOURCE_DATE_EPOCH
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    drapeaux_cxx="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-    drapeaux_liens="$(dpkg-buildflags --get LDFLAGS)"
     # The MQTT client library of quento-publication, static with TLS, for each board: built
     # from Debian's newest sources, cached under build/mosquitto.
     bash .ci/mosquitto_statique arm64
@@ -50,10 +58,16 @@ preparer_construction() {
 }
 
 # One build: build tree, architecture, toolchain file (none for this machine), link flags,
-# components, and the static libmosquitto (none for the PC's package). The packages land in the
-# build tree's paquets/.
+# components, and the static libmosquitto (none for the PC's package), which is also the
+# architecture of the compiler (the armhf package's is armel). The packages land in the build
+# tree's paquets/. Debian's flags come through the environment, so that CMake adds the toolchain
+# file's own (the ARMv6 processor) to them.
 construire() {
     local dossier=$1 architecture=$2 chaine=$3 liens=$4 composants=$5 mosquitto=${6:-}
+    local compilateur=${mosquitto:-$architecture}
+    local drapeaux_cxx drapeaux_liens
+    drapeaux_cxx="$(drapeaux_debian "$compilateur" CPPFLAGS) $(drapeaux_debian "$compilateur" CXXFLAGS)"
+    drapeaux_liens=$(drapeaux_debian "$compilateur" LDFLAGS)
     local options=(--fresh -G Ninja -S . -B "$dossier"
         -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DQUENTO_TESTS=OFF
         -DQUENTO_ARCHITECTURE_DEB="$architecture" -DQUENTO_COMPOSANTS_PAQUETS="$composants")
