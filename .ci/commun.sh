@@ -15,9 +15,9 @@ echec() {
 }
 
 # The script cannot run here: under the test runner (ctest gives QUENTO_SAUTE, the status it
-# counts as skipped) it says why and ends with that status; run alone, it fails.
+# counts as skipped) it says why and ends with that status; run alone or in CI, it fails.
 sauter() {
-    [[ -n ${QUENTO_SAUTE:-} ]] || echec "$@"
+    [[ -n ${QUENTO_SAUTE:-} && -z ${CI:-} ]] || echec "$@"
     echo "$commun_nom : sauté : $*" >&2
     exit "$QUENTO_SAUTE"
 }
