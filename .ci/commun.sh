@@ -14,10 +14,19 @@ echec() {
     exit 1
 }
 
+# The script cannot run here: under the test runner (ctest gives QUENTO_SAUTE, the status it
+# counts as skipped) it says why and ends with that status; run alone or in CI, it fails.
+sauter() {
+    [[ -n ${QUENTO_SAUTE:-} && -z ${CI:-} ]] || echec "$@"
+    echo "$commun_nom : sauté : $*" >&2
+    exit "$QUENTO_SAUTE"
+}
+
 # Installs those of the named Debian packages that are not installed. apt-get waits for the
 # package system's lock rather than failing at once: the other lane may be installing too (under
 # .ci/run an envelope on PATH also takes one lock for both lanes, whose apt-get update does not
-# wait for the lists' lock).
+# wait for the lists' lock). Under the test runner only root, CI or QUENTO_INSTALLER=oui may
+# install (through sudo when not root): a developer's ctest asks no password, it skips.
 installer_paquets() {
     local paquet manquants=() superutilisateur=()
     for paquet in "$@"; do
@@ -25,6 +34,9 @@ installer_paquets() {
             manquants+=("$paquet")
     done
     ((${#manquants[@]} > 0)) || return 0
+    if [[ -n ${QUENTO_SAUTE:-} && $(id -u) -ne 0 && -z ${CI:-} && ${QUENTO_INSTALLER:-} != oui ]]; then
+        sauter "paquets absents : ${manquants[*]} (installés en root, ou avec QUENTO_INSTALLER=oui)"
+    fi
     [[ $(id -u) -eq 0 ]] || superutilisateur=(sudo)
     "${superutilisateur[@]}" apt-get -o DPkg::Lock::Timeout=900 update
     DEBIAN_FRONTEND=noninteractive "${superutilisateur[@]}" apt-get -o DPkg::Lock::Timeout=900 \
