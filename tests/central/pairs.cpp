@@ -440,6 +440,14 @@ TEST_F(central_pairs_test, ecouter_refuse_le_port_tenu_par_un_service) {
     EXPECT_TRUE(carte.entrees(genre_entree::envoi).empty());
 }
 
+TEST_F(central_pairs_test, ecouter_dit_l_erreur_des_lignes_gpio) {
+    air_scripte air(carte);
+    carte.echec_wiringpi(EACCES);
+    EXPECT_EQ(programme_centrale({"--ecouter", "10s"}), 1);
+    EXPECT_EQ(console.erreur(), "quento-centrale : lignes GPIO inaccessibles : permission refusée\n");
+    EXPECT_TRUE(carte.entrees(genre_entree::ouverture_serie).empty());
+}
+
 TEST_F(central_pairs_test, ecouter_dit_l_erreur_d_un_port_absent) {
     air_scripte air(carte);
     carte.echec_port_serie(ENOENT);
