@@ -150,7 +150,7 @@ constexpr std::array<option_pair, 16> options_pair{{
          return true;
      }},
     {"--reveil-materiel", "", rubrique_option::modules,
-     "la ligne de réveil matériel (GPIO 3) compte, comme le dit le\n"
+     "la ligne de réveil matériel (GPIO 22, broche 15) compte, comme le dit le\n"
      "manuel du module : la ligne de réveil basse affiche \"END\",\n"
      "le module ne dort que si l'autre est basse aussi, et endormi\n"
      "il garde sa liaison et continue de s'annoncer",

@@ -176,7 +176,8 @@ Vues (chacune écrite à côté de son fichier, mise en place à la fin) :
                         fait sur la radio, et ce que chaque programme a affiché
   --vcd FICHIER         écrit ce qu'un analyseur logique aurait capté sur les deux
                         cartes, en Value Change Dump (GTKWave, PulseView, sigrok-cli) :
-                        par carte les broches GPIO 0, 2 et 3, les deux sens de l'UART
+                        par carte les lignes GPIO 17, 27 et 22 (broches 11, 13 et 15 ;
+                        signaux broche0, broche2 et broche3), les deux sens de l'UART
                         bit à bit (uart_tx : du programme au module, uart_rx : du
                         module au programme, 115200 bauds 8N1) et l'état du module
   --chronogramme FICHIER
