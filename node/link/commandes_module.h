@@ -20,12 +20,16 @@ inline constexpr std::string_view fin_scan = "x\r";
 inline constexpr std::string_view connexion = "E,0,";  // + 12-digit address + "\r", public type
 inline constexpr std::string_view fin_commande = "\r";
 inline constexpr std::string_view fin_liaison = "k\r\n";
+// Dumps the module's own information, one line each, its MAC address first.
+inline constexpr std::string_view informations = "D\r";
 }  // namespace commande
 
 // Texts the module prints on the port.
 namespace statut {
 inline constexpr std::string_view connecte = "Connected";
 inline constexpr std::string_view mode_donnees = "MLDP";  // MLDP data mode is open
+// The first line of "D": "BTA=" and the module's 12-digit address, as a scan line shows it.
+inline constexpr std::string_view adresse_propre = "BTA=";
 }  // namespace statut
 
 // The end marker the central sends in data mode once it has the payload.

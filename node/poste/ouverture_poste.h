@@ -7,6 +7,10 @@
 
 #include "board/poignee.h"
 
+inline constexpr const char* port_module = "/dev/ttyAMA0";  // the Pi's PL011, the module's UART
+inline constexpr int vitesse_module = 115200;
+inline constexpr int echec_wiringpi = -1;
+
 struct poste_ouvert {
     poignee horloge;  // clock chip, I2C 0x68
     poignee capteur;  // temperature sensor, I2C 0x48
