@@ -12,10 +12,6 @@
 #include "node/poste/ouverture_poste.h"
 #include "node/quento.h"
 
-namespace {
-constexpr int echec_wiringpi = -1;
-}  // namespace
-
 std::vector<annonce_entendue> entendus(int serie, unsigned duree_ms) {
     std::vector<annonce_entendue> liste;
     balayer(serie, duree_ms, [&](const annonce_entendue& annonce) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +19,7 @@ inline constexpr std::string_view scan = "f";             // f, or f,IIII,WWWW: 
 inline constexpr std::string_view fin_scan = "x";         // stop scanning
 inline constexpr std::string_view connexion = "e";        // E,0,ADDRESS: connect (central)
 inline constexpr std::string_view fin_liaison = "k";      // end the link
+inline constexpr std::string_view informations = "d";     // dump the module's own information
 inline constexpr char fin = '\r';
 inline constexpr char ignore = '\n';
 inline constexpr char separateur = ',';
@@ -34,6 +36,22 @@ inline constexpr std::string_view redemarrage = "Reboot";
 inline constexpr std::string_view connecte = "Connected";
 inline constexpr std::string_view fin_liaison = "Connection End";
 inline constexpr std::string_view mode_donnees = "MLDP";
+inline constexpr std::string_view type_adresse_publique = ",0,";  // between address and RSSI in a scan line
+inline constexpr std::string_view type_adresse_aleatoire = ",1,";
+// The lines of "d", in the order the user's guide lists them: the module's MAC address, its name,
+// its role, the connected peer (its address and type, or "no"), the bonded one, the services it
+// serves (bitmap, as "ss" set it).
+inline constexpr std::string_view cle_adresse = "BTA=";
+inline constexpr std::string_view cle_nom = "Name=";
+inline constexpr std::string_view cle_role = "Role=";
+inline constexpr std::string_view cle_connecte = "Connected=";
+inline constexpr std::string_view cle_lie = "Bonded=";
+inline constexpr std::string_view cle_services = "Server Service=";
+inline constexpr std::string_view aucun = "no";
+inline constexpr std::string_view role_central = "Central";
+inline constexpr std::string_view role_peripherique = "Peripheral";
+inline constexpr std::string_view prefixe_nom = "RN4020_";  // the factory name: then the address's last 2 bytes
+inline constexpr std::size_t chiffres_nom = 4;
 }  // namespace texte_module
 
 // One line a scanning module prints for each advertiser it hears, fields joined by ',':

@@ -64,6 +64,7 @@ const module_emule::entree_commande module_emule::commandes[] = {
     {commande_module::fin_scan, &module_emule::fin_scan},
     {commande_module::connexion, &module_emule::connexion},
     {commande_module::fin_liaison, &module_emule::fin_liaison},
+    {commande_module::informations, &module_emule::informations},
 };
 
 module_emule::module_emule(carte_simulee& carte, radio_emulee& radio, std::string adresse, int signal_dbm)
@@ -339,6 +340,25 @@ void module_emule::fin_liaison(std::string_view /*argument*/) {
     }
 }
 
+void module_emule::informations(std::string_view /*argument*/) {
+    char services[chiffres_masque + 1];
+    std::snprintf(services, sizeof services, "%08X", static_cast<unsigned>(actifs_.services));
+    const std::string lignes[] = {
+        std::string(texte_module::cle_adresse) + adresse_,
+        std::string(texte_module::cle_nom) + std::string(texte_module::prefixe_nom) +
+            adresse_.substr(adresse_.size() - std::min(adresse_.size(), texte_module::chiffres_nom)),
+        std::string(texte_module::cle_role) +
+            std::string(central() ? texte_module::role_central : texte_module::role_peripherique),
+        std::string(texte_module::cle_connecte) +
+            (pair_connecte_.empty() ? std::string(texte_module::aucun) : pair_connecte_),
+        std::string(texte_module::cle_lie) + std::string(texte_module::aucun),  // it never bonds here
+        std::string(texte_module::cle_services) + services,
+    };
+    for (const std::string& ligne : lignes) {
+        emettre_ligne(ligne);
+    }
+}
+
 // --- States ---
 
 void module_emule::redemarrer() {
@@ -481,6 +501,7 @@ void module_emule::pair_entendu(const abonne_radio& pair) {
 }
 
 void module_emule::lie(const abonne_radio& pair) {
+    pair_connecte_ = pair.adresse() + (pair.adresse_aleatoire() ? ",1" : ",0");
     signaler(activite_module::genre::radio,
              (pair.genre().empty() ? "liaison avec " : "liaison avec le ") + nom_pair(pair));
     if (eveille_) {
@@ -490,6 +511,7 @@ void module_emule::lie(const abonne_radio& pair) {
 }
 
 void module_emule::delie(bool annoncer_fin) {
+    pair_connecte_.clear();
     signaler(activite_module::genre::radio, "fin de liaison");
     if (annoncer_fin && eveille_) {
         emettre_ligne(texte_module::fin_liaison);

@@ -134,6 +134,7 @@ private:
     void fin_scan(std::string_view argument);
     void connexion(std::string_view argument);
     void fin_liaison(std::string_view argument);
+    void informations(std::string_view argument);
     void repondre(bool accepte);
     void emettre(std::string_view texte);
     void emettre_ligne(std::string_view texte);
@@ -162,6 +163,7 @@ private:
     bool redemarrage_ = false;
     std::uint64_t epoque_ = 0;  // moves on with each reboot or sleep: a reboot's end planned before is void
     bool canal_ = false;
+    std::string pair_connecte_;  // its address and type ("001EC0A1B2C3,0") while linked
     int ligne_donnees_ = 0;
     std::string commande_;
     ligne_serie vers_module_;  // the board's transmit line, as the module hears it

@@ -26,6 +26,8 @@ inline constexpr std::string_view type_aleatoire = "1";
 inline constexpr std::string_view separateur = ",";
 inline constexpr std::string_view fin_commande = "\r";
 inline constexpr std::string_view fin_liaison = "k\r\n";
+// Dumps the module's own information, one line each, its MAC address first.
+inline constexpr std::string_view informations = "D\r";
 }  // namespace commande
 
 // Texts the module prints on the port.
@@ -33,6 +35,8 @@ namespace statut {
 inline constexpr std::string_view connecte = "Connected";
 inline constexpr std::string_view mode_donnees = "MLDP";  // MLDP data mode is open
 inline constexpr std::string_view fin_liaison = "Connection End";  // the link is down, after "K"
+// The first line of "D": "BTA=" and the module's 12-digit address, as a scan line shows it.
+inline constexpr std::string_view adresse_propre = "BTA=";
 }  // namespace statut
 
 // The end marker the central sends in data mode once it has the payload.

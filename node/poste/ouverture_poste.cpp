@@ -9,10 +9,6 @@
 #include "node/devices/adresses_i2c.h"
 #include "node/link/broches_module.h"
 
-namespace {
-constexpr int echec_wiringpi = -1;
-}  // namespace
-
 std::optional<poste_ouvert> ouvrir_poste() {
     wiringPiSetup();  // opens the GPIO chip; the second call below is the one that is checked
     pinMode(broche::reveil, mode_sortie);

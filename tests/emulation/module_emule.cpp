@@ -150,6 +150,28 @@ TEST_F(module_emule_test, scan_liaison_canal_de_donnees_et_fin_de_liaison) {
     EXPECT_EQ(pair.lu_dans(0), "Connection End\r\n");
 }
 
+// "D" dumps the module's own information, its address first, one line each in the order of the
+// user's guide; the peer it is linked with while it is.
+TEST_F(module_emule_test, d_donne_l_adresse_du_module_puis_son_nom_son_role_et_sa_liaison) {
+    poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
+    poste pair(ordo, radio, "peripherique", "001ec0a1b2c3", -79);
+    pair.carte.digital_write(reveil, 1);
+    pair.lu_dans(millisecondes(10));
+    pair.envoyer("D\r");
+    EXPECT_EQ(pair.lu_dans(millisecondes(20)),
+              "BTA=001EC0A1B2C3\r\nName=RN4020_B2C3\r\nRole=Peripheral\r\nConnected=no\r\n"
+              "Bonded=no\r\nServer Service=00000000\r\n");
+
+    central.mettre_en_role("92000000");
+    pair.mettre_en_role("32000000");
+    central.envoyer("E,0,001EC0A1B2C3\r");
+    central.lu_dans(millisecondes(100));
+    central.envoyer("d\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(20)),
+              "BTA=001EC0D4E5F6\r\nName=RN4020_E5F6\r\nRole=Central\r\nConnected=001EC0A1B2C3,0\r\n"
+              "Bonded=no\r\nServer Service=00000000\r\n");
+}
+
 TEST_F(module_emule_test, une_adresse_inconnue_ne_relie_rien_et_une_adresse_illisible_est_refusee) {
     poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
     poste pair(ordo, radio, "peripherique", "001EC0A1B2C3", -79);
