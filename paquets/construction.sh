@@ -10,6 +10,7 @@ paquets_construction=(
     dpkg-dev                # dpkg-shlibdeps, dpkg-buildflags, dpkg-source
     debian-archive-keyring  # the signatures of the sources of OpenSSL and libmosquitto
     git                     # the last commit's time
+    file                    # cpack, to find the programs dpkg-shlibdeps reads
 )
 
 # The packages of the list given that this machine lacks, one a line.
@@ -47,14 +48,19 @@ drapeaux_debian() {
 }
 
 # The time every file of the packages carries (the last commit's: two builds of it are the same
-# bytes), and the static MQTT libraries.
+# bytes), and the static MQTT libraries for the packages given (arm64, armhf).
 preparer_construction() {
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
     export SOURCE_DATE_EPOCH
     # The MQTT client library of quento-publication, static with TLS, for each board: built
-    # from Debian's newest sources, cached under build/mosquitto.
-    bash .ci/mosquitto_statique arm64
-    bash .ci/mosquitto_statique armel
+    # from Debian's newest sources, cached under build/mosquitto. The armhf package's is armel.
+    local paquet
+    for paquet in "$@"; do
+        case $paquet in
+            arm64) bash .ci/mosquitto_statique arm64 ;;
+            armhf) bash .ci/mosquitto_statique armel ;;
+        esac
+    done
 }
 
 # One build: build tree, architecture, toolchain file (none for this machine), link flags,
