@@ -1,11 +1,12 @@
+# shellcheck shell=bash disable=SC2034,SC2154 # a machine's table: .ci/noyau reads its names and sets arbre_modifie
 # Test machine B: an emulated Raspberry Pi 3 Model B under qemu-system-aarch64 -M raspi3b (TCG),
 # Debian's arm64 kernel. The Pi's own drivers: pinctrl-bcm2835 (gpiochip0, lines named GPIO0...)
 # and the PL011 (ttyAMA0); the program is the aarch64 one users install. Read by .ci/noyau.
 
 architecture_debian=arm64
 saveur_noyau=arm64
-image_noyau=boot/vmlinuz-*
-arbre_materiel=usr/lib/linux-image-*/broadcom/bcm2837-rpi-3-b.dtb
+image_noyau='boot/vmlinuz-*'
+arbre_materiel='usr/lib/linux-image-*/broadcom/bcm2837-rpi-3-b.dtb'
 # The PL011's bluetooth child makes the port a serdev controller, with no ttyAMA0: removed, the
 # port is a plain tty. QEMU 7.2's raspi3b has no I2C controller; an i2c0 alias reserves bus
 # number 0, so the stub's adapter becomes 1 and devtmpfs makes /dev/i2c-1.

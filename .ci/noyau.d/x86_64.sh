@@ -1,10 +1,11 @@
+# shellcheck shell=bash disable=SC2034 # a machine's table: its names are read by .ci/noyau
 # Test machine A: a PC under qemu-system-x86_64 (TCG), Debian's amd64 kernel. Its GPIO chips are
 # the kernel's simulator, its UART an 8250, its I2C adapter the stub; the programs are x86_64 ones.
 # Read by .ci/noyau; every name below is what differs from the other machine.
 
 architecture_debian=amd64
 saveur_noyau=amd64                 # linux-image-VERSION-SAVEUR-unsigned
-image_noyau=boot/vmlinuz-*         # inside the image package
+image_noyau='boot/vmlinuz-*'       # inside the image package
 arbre_materiel=                    # the PC describes itself (ACPI): no device tree
 editions_arbre=()
 
