@@ -9,8 +9,8 @@
 
 // How long one scan listens, in milliseconds. The module advertises every 100 ms unless told
 // otherwise ("A" without a value) and scans 250 ms of every 375 ms ("F" without values): one
-// second holds three of its scan intervals, so at least six of a peer's advertisements fall into
-// the part of the window the module listens to.
+// second holds two and a half of its scan intervals, at least 500 ms of listening, in which a
+// peer advertising at the default interval is on air five times or more.
 namespace fenetre_balayage {
 inline constexpr unsigned defaut_ms = 1000;
 inline constexpr unsigned max_ms = 10 * 60 * 1000;  // --ecouter: ten minutes at most
