@@ -36,8 +36,6 @@ inline constexpr std::string_view redemarrage = "Reboot";
 inline constexpr std::string_view connecte = "Connected";
 inline constexpr std::string_view fin_liaison = "Connection End";
 inline constexpr std::string_view mode_donnees = "MLDP";
-inline constexpr std::string_view type_adresse_publique = ",0,";  // between address and RSSI in a scan line
-inline constexpr std::string_view type_adresse_aleatoire = ",1,";
 // The lines of "d", in the order the user's guide lists them: the module's MAC address, its name,
 // its role, the connected peer (its address and type, or "no"), the bonded one, the services it
 // serves (bitmap, as "ss" set it).
