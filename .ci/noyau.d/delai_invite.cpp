@@ -77,11 +77,13 @@ int main(int argc, char** argv) {
         if (enfant == 0) {
             const pid_t parent = getppid();
             nanosleep(&avant_arret, nullptr);
+            const timespec arret = maintenant();
             kill(parent, SIGSTOP);
             nanosleep(&duree_arret, nullptr);
             const timespec reprise = maintenant();
             kill(parent, SIGCONT);
-            _exit(write(tube[1], &reprise, sizeof reprise) == sizeof reprise ? 0 : 1);
+            const timespec dates[2] = {arret, reprise};
+            _exit(write(tube[1], dates, sizeof dates) == sizeof dates ? 0 : 1);
         }
         close(tube[1]);
     }
@@ -100,12 +102,14 @@ int main(int argc, char** argv) {
     if (par_alarme) {
         std::printf("signaux %d\n", static_cast<int>(alarmes_recues));
     } else {
-        timespec reprise{};
-        const bool dite = read(tube[0], &reprise, sizeof reprise) == sizeof reprise;
+        timespec dates[2]{};
+        const bool dites = read(tube[0], dates, sizeof dates) == sizeof dates;
         int statut = 0;
         waitpid(enfant, &statut, 0);
-        if (dite) {
-            std::printf("apres_reprise_ms %ld\n", ms_entre(reprise, fin));
+        if (dites) {
+            std::printf("arret_ms %ld\n", ms_entre(debut, dates[0]));
+            std::printf("reprise_ms %ld\n", ms_entre(debut, dates[1]));
+            std::printf("apres_reprise_ms %ld\n", ms_entre(dates[1], fin));
         }
     }
     serie::fermer(port);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -97,21 +98,19 @@ bool reglages_pris(int fd, speed_t vitesse) {
            (lus.c_lflag & (ICANON | ECHO | ISIG)) == 0;
 }
 
-int delai_restant_ms(horloge::time_point echeance) {
-    const auto reste =
-        std::chrono::ceil<std::chrono::milliseconds>(echeance - horloge::now()).count();
-    return reste > 0 ? static_cast<int>(reste) : 0;
+// The instant on CLOCK_MONOTONIC, as the kernel's absolute timers take it.
+timespec instant_noyau(horloge::time_point echeance) {
+    const auto depuis_epoque = echeance.time_since_epoch();
+    const auto secondes = std::chrono::floor<std::chrono::seconds>(depuis_epoque);
+    return {static_cast<time_t>(secondes.count()),
+            static_cast<long>(std::chrono::nanoseconds(depuis_epoque - secondes).count())};
 }
 
 // Sleeps until the deadline, however many signals come, and fails with `numero`. A line that
 // has hung up (or another discipline than the tty's) answers read() and poll() at once: without
 // this, every wait for the module would spin at full speed on a dead line.
 int attendre_l_echeance(horloge::time_point echeance, int numero) {
-    const auto depuis_epoque = echeance.time_since_epoch();
-    const auto secondes = std::chrono::floor<std::chrono::seconds>(depuis_epoque);
-    const timespec jusqu_a{
-        static_cast<time_t>(secondes.count()),
-        static_cast<long>(std::chrono::nanoseconds(depuis_epoque - secondes).count())};
+    const timespec jusqu_a = instant_noyau(echeance);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &jusqu_a, nullptr) == EINTR) {
     }
     return echec(numero);
@@ -120,19 +119,30 @@ int attendre_l_echeance(horloge::time_point echeance, int numero) {
 enum class attente { octet_la, delai_ecoule, erreur };
 
 // Waits until the line has something to read (or has hung up, or failed) or the deadline passes,
-// through any number of signals and stops: each poll() is given only what is left. The line is
-// looked at once more at the deadline, so that bytes that came in while the process was stopped
-// past it are taken rather than reported missing.
+// through any number of signals and stops. The deadline is an absolute timer (timerfd) polled
+// beside the line, and poll() itself waits without limit: a relative time-out does not survive a
+// stop, as ppoll(), glibc's poll() on arm64, starts again from what was left when the process
+// was stopped. A line that has bytes once the deadline has passed is still read.
 attente attendre_octet(int fd, horloge::time_point echeance) {
+    pollfd ligne{fd, POLLIN, 0};
+    if (::poll(&ligne, 1, 0) > 0) {
+        return attente::octet_la;  // a steady stream needs no timer
+    }
+    descripteur minuteur(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    itimerspec reveil{};
+    reveil.it_value = instant_noyau(echeance);
+    if (!minuteur.valide() ||
+        ::timerfd_settime(minuteur.valeur(), TFD_TIMER_ABSTIME, &reveil, nullptr) != 0) {
+        const int numero = errno;  // the caller reads it, after the timer's close
+        minuteur.fermer();
+        errno = numero;
+        return attente::erreur;
+    }
+    pollfd surveilles[2] = {{fd, POLLIN, 0}, {minuteur.valeur(), POLLIN, 0}};
     for (;;) {
-        const int reste = delai_restant_ms(echeance);
-        pollfd surveille{fd, POLLIN, 0};
-        const int pret = ::poll(&surveille, 1, reste);
+        const int pret = ::poll(surveilles, 2, sans_limite);
         if (pret > 0) {
-            return attente::octet_la;
-        }
-        if (pret == 0 && reste == 0) {
-            return attente::delai_ecoule;
+            return surveilles[0].revents != 0 ? attente::octet_la : attente::delai_ecoule;
         }
         if (pret < 0 && errno != EINTR) {
             return attente::erreur;
