@@ -28,6 +28,10 @@ installer_paquets() {
     ((${#} > 0)) || return 0
     local superutilisateur=()
     if [[ $(id -u) -ne 0 ]]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Sans sudo, installez-les en root : apt-get install --no-install-recommends $*" >&2
+            return 1
+        fi
         superutilisateur=(sudo)
     fi
     "${superutilisateur[@]}" apt-get -o DPkg::Lock::Timeout=600 update
