@@ -69,9 +69,13 @@ int ecouter(unsigned duree_ms, const configuration_centrale* configuration) {
     }
     lignes_au_depart();
     Quento().initialisation_centrale(serie.valeur());
-    for (const annonce_entendue& annonce : entendus(serie.valeur(), duree_ms)) {
+    const std::vector<annonce_entendue> liste = entendus(serie.valeur(), duree_ms);
+    for (const annonce_entendue& annonce : liste) {
         std::cout << ligne_ecoute(annonce, configuration);
     }
     std::cout << std::flush;
+    if (liste.empty()) {
+        std::cerr << "quento-centrale : aucun module entendu" << std::endl;
+    }
     return statut_termine;
 }

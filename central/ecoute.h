@@ -16,6 +16,7 @@ std::vector<annonce_entendue> entendus(int serie, unsigned duree_ms);
 // "listé : NOM" (or "listé") for a peer of the configuration.
 std::string ligne_ecoute(const annonce_entendue& annonce, const configuration_centrale* configuration);
 
-// Opens the module's port alone (a service holding it is said plainly), scans, prints. The
-// exit status: 0, or 1 when the port or the GPIO lines cannot be had.
+// Opens the module's port alone (a service holding it is said plainly), scans, prints; says so on
+// standard error when it heard nobody. The exit status: 0, or 1 when the port or the GPIO lines
+// cannot be had.
 int ecouter(unsigned duree_ms, const configuration_centrale* configuration);

@@ -272,8 +272,32 @@ void module_emule::ordre_redemarrage(std::string_view argument) {
     redemarrer();
 }
 
+// No parameters, or the interval and the window the guide allows. The emulated scanner listens
+// the whole time it scans, whatever window it is given.
+bool module_emule::parametres_scan_valides(std::string_view argument) {
+    if (argument.empty()) {
+        return true;
+    }
+    const auto virgule = argument.find(commande_module::separateur);
+    if (virgule == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view intervalle = argument.substr(0, virgule);
+    const std::string_view fenetre = argument.substr(virgule + 1);
+    if (!hexadecimal(intervalle, scan_module::chiffres_parametre) ||
+        !hexadecimal(fenetre, scan_module::chiffres_parametre)) {
+        return false;
+    }
+    unsigned i = 0;
+    unsigned f = 0;
+    std::from_chars(intervalle.data(), intervalle.data() + intervalle.size(), i, 16);
+    std::from_chars(fenetre.data(), fenetre.data() + fenetre.size(), f, 16);
+    return i >= scan_module::parametre_min && i <= scan_module::parametre_max && f >= scan_module::parametre_min &&
+           f <= i;
+}
+
 void module_emule::debut_scan(std::string_view argument) {
-    const bool valide = argument.empty() && central();
+    const bool valide = parametres_scan_valides(argument) && central();
     repondre(valide);
     if (valide) {
         ecoute_ = true;
@@ -445,7 +469,13 @@ std::string module_emule::nom_pair(const abonne_radio& pair) {
 void module_emule::pair_entendu(const abonne_radio& pair) {
     signaler(activite_module::genre::entendu, nom_pair(pair));
     std::string ligne = pair.adresse();
-    ligne += pair.adresse_aleatoire() ? texte_module::type_adresse_aleatoire : texte_module::type_adresse_publique;
+    ligne += scan_module::separateur;
+    ligne += pair.adresse_aleatoire() ? scan_module::type_aleatoire : scan_module::type_publique;
+    ligne += scan_module::separateur;
+    if (!pair.nom_annonce().empty() || !pair.services_annonces().empty()) {
+        ligne.append(pair.nom_annonce()).append(1, scan_module::separateur);
+        ligne.append(pair.services_annonces()).append(1, scan_module::separateur);
+    }
     ligne += rssi(pair.signal());
     emettre_ligne(ligne);
 }

@@ -69,8 +69,8 @@ LIGNE est
                         et QEMU parlerait à sa prise
 
 Une ligne série ne porte aucune GPIO : les lignes de réveil de la centrale (GPIO 17
-et 22) sont prises hautes et sa ligne de mode données (GPIO 27) basse, comme le
-programme central les met.
+et 22, broches 11 et 15) sont prises hautes et sa ligne de mode données (GPIO 27,
+broche 13) basse, comme le programme central les met.
 
 Le pair :
 )" + aide_options_pair(rubrique_option::pair) +
@@ -93,7 +93,8 @@ Sorties :
                         Dump (GTKWave, PulseView, sigrok-cli), dans le même temps : les
                         deux sens de l'UART de chaque carte bit à bit (uart_tx : de la
                         carte au module, uart_rx : du module à la carte, 115200 bauds
-                        8N1), les lignes GPIO 0, 2 et 3 du pair, l'état de chaque module
+                        8N1), les lignes GPIO 17, 27 et 22 du pair (broches 11, 13 et
+                        15 ; signaux broche0, broche2, broche3), l'état de chaque module
                         par son nom ; les octets de la centrale tels qu'ils arrivent
   --aide, --help        ce texte
   --                    la fin des options : ce qui suit est LIGNE, même s'il commence

@@ -176,7 +176,8 @@ Vues (chacune écrite à côté de son fichier, mise en place à la fin) :
                         fait sur la radio, et ce que chaque programme a affiché
   --vcd FICHIER         écrit ce qu'un analyseur logique aurait capté sur les deux
                         cartes, en Value Change Dump (GTKWave, PulseView, sigrok-cli) :
-                        par carte les broches GPIO 0, 2 et 3, les deux sens de l'UART
+                        par carte les lignes GPIO 17, 27 et 22 (broches 11, 13 et 15 ;
+                        signaux broche0, broche2 et broche3), les deux sens de l'UART
                         bit à bit (uart_tx : du programme au module, uart_rx : du
                         module au programme, 115200 bauds 8N1) et l'état du module
   --chronogramme FICHIER
@@ -193,9 +194,11 @@ TAILLE : un nombre d'octets, ou suivi de k, M ou G (1024, 1024², 1024³ octets)
 Statut de sortie :
   0   le programme central a fini normalement
   1   le programme central n'a pu ouvrir un appareil
-  2   ligne de commande fausse, ou fichier d'une vue impossible à écrire
+  2   ligne de commande fausse, configuration (--config) fausse, ou fichier d'une vue
+      impossible à écrire
   3   la borne de tentatives a été atteinte
   4   la borne de temps virtuel a été atteinte d'abord
   5   l'écriture d'une vue a échoué en cours de route (l'ancien fichier reste entier)
+  6   avec --config, le programme central n'a lu qu'une partie de ses pairs
 )";
 }

@@ -74,10 +74,7 @@ public:
     int scans() const { return scans_; }
 
 private:
-    void repondre(instant delai, std::string octets) {
-        carte_.horloge().planifier(carte_.maintenant() + delai,
-                                   [this, octets = std::move(octets)] { carte_.livrer(octets); });
-    }
+    void repondre(instant delai, std::string octets) { livrer_dans(carte_, delai, std::move(octets)); }
     carte_simulee& carte_;
     std::vector<annonceur> annonceurs_;
     int scans_ = 0;
@@ -241,6 +238,28 @@ TEST_F(central_pairs_test, sans_pair_liste_la_course_est_celle_d_aujourd_hui) {
 
 // --- Listed peers ---
 
+TEST_F(central_pairs_test, le_fichier_de_la_ligne_de_commande_fait_lire_ses_pairs) {
+    air_scripte air(carte);
+    air.ajouter(voisin(tele + ",0,-28"));
+    air.ajouter(pair_lisible(grenier, true, "-50", "19.250000"));
+    air.ajouter(pair_lisible(salon, false, "-4F", "21.500000"));
+    const std::string chemin = fichier("# la maison\npair = d1:e2:f3:a4:b5:c6 grenier\npair = 001ec0a1b2c3\n");
+    EXPECT_EQ(programme_centrale({"--config", chemin}), 0);
+    EXPECT_EQ(console.sortie(), "19.2\t-80\t" + grenier + "\n21.5\t-79\t" + salon + "\n");
+    EXPECT_EQ(console.erreur(), "");
+    EXPECT_EQ(textes_envoyes(), suite(reglages, lecture_de(grenier, true), lecture_de(salon, false)));
+}
+
+TEST_F(central_pairs_test, ecouter_avec_le_fichier_marque_ses_pairs) {
+    air_scripte air(carte);
+    air.ajouter(pair_lisible(salon, false, "-4F", ""));
+    air.ajouter(voisin(tele + ",0,-28"));
+    const std::string chemin = fichier("pair = 00:1E:C0:A1:B2:C3\n");
+    EXPECT_EQ(programme_centrale({"--ecouter=1s", "--config=" + chemin}), 0);
+    EXPECT_EQ(console.sortie(), salon + "\tpublic\t-79\t-\tlisté\n" + tele + "\tpublic\t-40\t-\n");
+    EXPECT_EQ(textes_envoyes(), suite(reglages, std::vector<std::string>{"f\r", "x\r"}));
+}
+
 TEST_F(central_pairs_test, deux_pairs_parmi_les_voisins_chacun_sa_ligne_dans_l_ordre_de_la_liste) {
     air_scripte air(carte);
     air.ajouter(voisin(tele + ",0,-28"));
@@ -346,7 +365,7 @@ public:
     void recu(std::string_view texte) override {
         if (texte == "f\r") {
             for (const auto& [delai, octets] : octets_) {
-                carte_.horloge().planifier(carte_.maintenant() + delai, [this, o = octets] { carte_.livrer(o); });
+                livrer_dans(carte_, delai, octets);
             }
         }
     }
@@ -403,6 +422,14 @@ TEST_F(central_pairs_test, ecouter_liste_chaque_annonceur_une_fois_et_dit_lesque
     EXPECT_LE(duree, millisecondes(2000) + secondes(10) + millisecondes(100));
 }
 
+TEST_F(central_pairs_test, ecouter_dit_quand_il_n_a_rien_entendu) {
+    air_scripte air(carte);
+    EXPECT_EQ(programme_centrale({"--ecouter", "500ms"}), 0);
+    EXPECT_EQ(console.sortie(), "");
+    EXPECT_EQ(console.erreur(), "quento-centrale : aucun module entendu\n");
+    EXPECT_EQ(textes_envoyes(), suite(reglages, std::vector<std::string>{"f\r", "x\r"}));
+}
+
 TEST_F(central_pairs_test, ecouter_refuse_le_port_tenu_par_un_service) {
     air_scripte air(carte);
     carte.echec_port_serie(EBUSY);
@@ -411,6 +438,14 @@ TEST_F(central_pairs_test, ecouter_refuse_le_port_tenu_par_un_service) {
               "quento-centrale : le port /dev/ttyAMA0 est pris par un autre programme (quento-centrale.service "
               "ou quento-peripherique.service en cours ?) : réessayez quand il a fini\n");
     EXPECT_TRUE(carte.entrees(genre_entree::envoi).empty());
+}
+
+TEST_F(central_pairs_test, ecouter_dit_l_erreur_des_lignes_gpio) {
+    air_scripte air(carte);
+    carte.echec_wiringpi(EACCES);
+    EXPECT_EQ(programme_centrale({"--ecouter", "10s"}), 1);
+    EXPECT_EQ(console.erreur(), "quento-centrale : lignes GPIO inaccessibles : permission refusée\n");
+    EXPECT_TRUE(carte.entrees(genre_entree::ouverture_serie).empty());
 }
 
 TEST_F(central_pairs_test, ecouter_dit_l_erreur_d_un_port_absent) {
