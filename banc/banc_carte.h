@@ -16,6 +16,12 @@
 #include "emulation/module_scripte.h"
 #include "banc/console_capturee.h"
 
+// `octets` reach the board's port `delai` from now: a scripted module's answer.
+inline void livrer_dans(carte_simulee& carte, instant delai, std::string octets) {
+    carte.horloge().planifier(carte.maintenant() + delai,
+                              [&carte, octets = std::move(octets)] { carte.livrer(octets); });
+}
+
 class banc_carte {
 public:
     static constexpr int adresse_horloge = 0x68;

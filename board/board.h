@@ -9,6 +9,7 @@
 // - wiringPiSetup: 0 on success, -1 with errno set; pins are then numbered as wiringPi does.
 // - pinMode(pin, 1) makes the pin an output; digitalWrite(pin, 1/0) drives it high/low.
 // - delay(ms) returns after at least that many milliseconds.
+// - millis() counts milliseconds on a clock that never goes back (wrapping at 2^32, as wiringPi's).
 // - serialOpen: a handle >= 0 for the port in raw mode, 8N1; negative with errno set.
 // - serialGetchar: the next received byte as 0..255, or -1 when none arrives within the
 //   port's ten-second read time-out.
@@ -27,6 +28,7 @@ int wiringPiSetup();
 void pinMode(int broche, int mode);
 void digitalWrite(int broche, int niveau);
 void delay(unsigned int millisecondes);
+unsigned int millis();
 
 // Module UART
 int serialOpen(const char* peripherique, int baud);

@@ -64,6 +64,7 @@ const module_emule::entree_commande module_emule::commandes[] = {
     {commande_module::fin_scan, &module_emule::fin_scan},
     {commande_module::connexion, &module_emule::connexion},
     {commande_module::fin_liaison, &module_emule::fin_liaison},
+    {commande_module::informations, &module_emule::informations},
 };
 
 module_emule::module_emule(carte_simulee& carte, radio_emulee& radio, std::string adresse, int signal_dbm)
@@ -272,8 +273,32 @@ void module_emule::ordre_redemarrage(std::string_view argument) {
     redemarrer();
 }
 
+// No parameters, or the interval and the window the guide allows. The emulated scanner listens
+// the whole time it scans, whatever window it is given.
+bool module_emule::parametres_scan_valides(std::string_view argument) {
+    if (argument.empty()) {
+        return true;
+    }
+    const auto virgule = argument.find(commande_module::separateur);
+    if (virgule == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view intervalle = argument.substr(0, virgule);
+    const std::string_view fenetre = argument.substr(virgule + 1);
+    if (!hexadecimal(intervalle, scan_module::chiffres_parametre) ||
+        !hexadecimal(fenetre, scan_module::chiffres_parametre)) {
+        return false;
+    }
+    unsigned i = 0;
+    unsigned f = 0;
+    std::from_chars(intervalle.data(), intervalle.data() + intervalle.size(), i, 16);
+    std::from_chars(fenetre.data(), fenetre.data() + fenetre.size(), f, 16);
+    return i >= scan_module::parametre_min && i <= scan_module::parametre_max && f >= scan_module::parametre_min &&
+           f <= i;
+}
+
 void module_emule::debut_scan(std::string_view argument) {
-    const bool valide = argument.empty() && central();
+    const bool valide = parametres_scan_valides(argument) && central();
     repondre(valide);
     if (valide) {
         ecoute_ = true;
@@ -312,6 +337,25 @@ void module_emule::fin_liaison(std::string_view /*argument*/) {
     repondre(lie);
     if (lie) {
         radio_.couper(*this, true);
+    }
+}
+
+void module_emule::informations(std::string_view /*argument*/) {
+    char services[chiffres_masque + 1];
+    std::snprintf(services, sizeof services, "%08X", static_cast<unsigned>(actifs_.services));
+    const std::string lignes[] = {
+        std::string(texte_module::cle_adresse) + adresse_,
+        std::string(texte_module::cle_nom) + std::string(texte_module::prefixe_nom) +
+            adresse_.substr(adresse_.size() - std::min(adresse_.size(), texte_module::chiffres_nom)),
+        std::string(texte_module::cle_role) +
+            std::string(central() ? texte_module::role_central : texte_module::role_peripherique),
+        std::string(texte_module::cle_connecte) +
+            (pair_connecte_.empty() ? std::string(texte_module::aucun) : pair_connecte_),
+        std::string(texte_module::cle_lie) + std::string(texte_module::aucun),  // it never bonds here
+        std::string(texte_module::cle_services) + services,
+    };
+    for (const std::string& ligne : lignes) {
+        emettre_ligne(ligne);
     }
 }
 
@@ -445,12 +489,19 @@ std::string module_emule::nom_pair(const abonne_radio& pair) {
 void module_emule::pair_entendu(const abonne_radio& pair) {
     signaler(activite_module::genre::entendu, nom_pair(pair));
     std::string ligne = pair.adresse();
-    ligne += pair.adresse_aleatoire() ? texte_module::type_adresse_aleatoire : texte_module::type_adresse_publique;
+    ligne += scan_module::separateur;
+    ligne += pair.adresse_aleatoire() ? scan_module::type_aleatoire : scan_module::type_publique;
+    ligne += scan_module::separateur;
+    if (!pair.nom_annonce().empty() || !pair.services_annonces().empty()) {
+        ligne.append(pair.nom_annonce()).append(1, scan_module::separateur);
+        ligne.append(pair.services_annonces()).append(1, scan_module::separateur);
+    }
     ligne += rssi(pair.signal());
     emettre_ligne(ligne);
 }
 
 void module_emule::lie(const abonne_radio& pair) {
+    pair_connecte_ = pair.adresse() + (pair.adresse_aleatoire() ? ",1" : ",0");
     signaler(activite_module::genre::radio,
              (pair.genre().empty() ? "liaison avec " : "liaison avec le ") + nom_pair(pair));
     if (eveille_) {
@@ -460,6 +511,7 @@ void module_emule::lie(const abonne_radio& pair) {
 }
 
 void module_emule::delie(bool annoncer_fin) {
+    pair_connecte_.clear();
     signaler(activite_module::genre::radio, "fin de liaison");
     if (annoncer_fin && eveille_) {
         emettre_ligne(texte_module::fin_liaison);

@@ -9,7 +9,8 @@
 //   "sf", "ss", "sr") take effect at the next reboot ("r,1": "Reboot" at once, "CMD" a second
 //   later; what arrives meanwhile is lost).
 // - A peripheral with auto-advertise advertises whenever it is ready and not linked. A central
-//   scans ("f", "x"), reporting each peer heard as ADDRESS ",0," RSSI, and connects ("E,0,...").
+//   scans ("f", "x"), reporting each advertiser heard on a line of its own (see scan_module in
+//   jeu_commandes.h), and connects ("E,0,..." or "E,1,..." for a random address).
 //   Both ends of a new link print "Connected"; "k" ends it, both print "Connection End".
 // - While linked, either end's data-mode line high opens the MLDP data channel: the module whose
 //   own line is high prints "MLDP" and its peer's data follows at once; the other prints
@@ -93,6 +94,9 @@ public:
     bool ligne_donnees_haute() const override { return ligne_donnees_ != 0; }
     bool adresse_aleatoire() const override { return false; }  // a module has its public address
     bool accepte_liaison() const override { return true; }
+    // Set up with "ss,00000000" and no name of its own: it advertises its address alone.
+    std::string_view nom_annonce() const override { return {}; }
+    std::string_view services_annonces() const override { return {}; }
     std::string_view genre() const override { return {}; }
     etat_module etat() const;
 
@@ -125,10 +129,12 @@ private:
     void regler_services(std::string_view argument);
     void regler_fonctions(std::string_view argument);
     void ordre_redemarrage(std::string_view argument);
+    static bool parametres_scan_valides(std::string_view argument);
     void debut_scan(std::string_view argument);
     void fin_scan(std::string_view argument);
     void connexion(std::string_view argument);
     void fin_liaison(std::string_view argument);
+    void informations(std::string_view argument);
     void repondre(bool accepte);
     void emettre(std::string_view texte);
     void emettre_ligne(std::string_view texte);
@@ -157,6 +163,7 @@ private:
     bool redemarrage_ = false;
     std::uint64_t epoque_ = 0;  // moves on with each reboot or sleep: a reboot's end planned before is void
     bool canal_ = false;
+    std::string pair_connecte_;  // its address and type ("001EC0A1B2C3,0") while linked
     int ligne_donnees_ = 0;
     std::string commande_;
     ligne_serie vers_module_;  // the board's transmit line, as the module hears it

@@ -25,6 +25,10 @@ public:
     virtual bool ligne_donnees_haute() const = 0;
     virtual bool adresse_aleatoire() const = 0;  // a random address: its scan line says ",1,"
     virtual bool accepte_liaison() const = 0;    // connectable when it advertises
+    // What its advertisements carry beside its address, as a scanner's line shows them: its name
+    // and its services' UUIDs, each empty when it advertises none.
+    virtual std::string_view nom_annonce() const = 0;
+    virtual std::string_view services_annonces() const = 0;
     // What it is, for a device that is not a module of the installation ("téléviseur"); empty
     // for a module.
     virtual std::string_view genre() const = 0;

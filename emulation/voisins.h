@@ -22,18 +22,22 @@ struct genre_voisin {
     instant intervalle;              // with them: its advertising interval,
     instant decalage;                // and its first event after the run starts, without a seed
     bool accepte_liaison;            // connectable: it takes a link, then never opens MLDP
+    std::string_view nom_annonce;    // the name it advertises, if any
+    std::string_view services;       // the UUID of the service it advertises, if any
 };
 
 // The peer is heard 30 ms into a scan, advertising every 100 ms: the first, third and fifth kinds
 // come before it without advertising events, the phone's 30 ms interval nearly always with them.
 // The N neighbours of a run are these kinds in turn.
 inline constexpr std::array<genre_voisin, 6> genres_voisins{{
-    {"téléviseur", "5C497D00", false, -72, millisecondes(25), millisecondes(100), millisecondes(37), true},
-    {"téléphone", "6D2E91B0", true, -58, millisecondes(45), millisecondes(30), millisecondes(11), true},
-    {"balise", "E4B8A300", false, -91, millisecondes(20), millisecondes(350), millisecondes(80), false},
-    {"montre", "7A1C44D0", true, -85, millisecondes(70), millisecondes(1000), millisecondes(420), true},
-    {"ampoule", "0C8B9500", false, -77, millisecondes(28), millisecondes(200), millisecondes(150), true},
-    {"enceinte", "3F60E200", false, -66, millisecondes(55), millisecondes(500), millisecondes(260), true},
+    {"téléviseur", "5C497D00", false, -72, millisecondes(25), millisecondes(100), millisecondes(37), true, "", ""},
+    {"téléphone", "6D2E91B0", true, -58, millisecondes(45), millisecondes(30), millisecondes(11), true, "", ""},
+    {"balise", "E4B8A300", false, -91, millisecondes(20), millisecondes(350), millisecondes(80), false, "", "FEAA"},
+    {"montre", "7A1C44D0", true, -85, millisecondes(70), millisecondes(1000), millisecondes(420), true, "Montre Leo",
+     "180D"},
+    {"ampoule", "0C8B9500", false, -77, millisecondes(28), millisecondes(200), millisecondes(150), true, "", "FE0F"},
+    {"enceinte", "3F60E200", false, -66, millisecondes(55), millisecondes(500), millisecondes(260), true,
+     "Enceinte salon", ""},
 }};
 
 inline constexpr unsigned voisins_max = 100;
@@ -55,6 +59,8 @@ public:
     bool adresse_aleatoire() const override { return genre_.adresse_aleatoire; }
     bool accepte_liaison() const override { return genre_.accepte_liaison; }
     std::string_view genre() const override { return genre_.nom; }
+    std::string_view nom_annonce() const override { return genre_.nom_annonce; }
+    std::string_view services_annonces() const override { return genre_.services; }
 
     void pair_entendu(const abonne_radio&) override {}
     void lie(const abonne_radio&) override {}

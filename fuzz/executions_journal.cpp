@@ -7,8 +7,9 @@
 // Properties, checked on every input:
 // - no crash, no sanitizer report, whatever the lengths of binary fields say;
 // - read whole or in pieces, the same runs over (invocation, outcome, counts, payload, address,
-//   message, cursor) and the same run still going;
+//   every result line, message, cursor) and the same run still going;
 // - every run has its invocation id, and no more runs than entries taken.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,12 @@ bool memes(const execution& a, const execution& b) {
     return a.invocation == b.invocation && a.resultat == b.resultat &&
            a.problemes_connexion == b.problemes_connexion && a.charge == b.charge && a.adresse == b.adresse &&
            a.message == b.message && a.curseur == b.curseur && a.fin_vue == b.fin_vue &&
-           a.instant_us == b.instant_us && a.signal == b.signal;
+           a.instant_us == b.instant_us && a.signal == b.signal && a.pairs_manques == b.pairs_manques &&
+           a.lectures.size() == b.lectures.size() &&
+           std::equal(a.lectures.begin(), a.lectures.end(), b.lectures.begin(),
+                      [](const lecture_execution& x, const lecture_execution& y) {
+                          return x.charge == y.charge && x.adresse == y.adresse && x.signal == y.signal;
+                      });
 }
 
 void exiger(bool condition) {

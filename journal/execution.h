@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // How a run ended.
 enum class resultat_execution {
@@ -21,6 +22,15 @@ struct ordre_journal {
     std::uint64_t numero = 0;    // seqnum
 };
 
+// One result line of a run. A central with its peers listed prints one for each peer it read, in
+// the order of its configuration.
+struct lecture_execution {
+    std::string charge;                 // the payload's bytes as received (any bytes)
+    std::optional<double> temperature;  // the payload read as a decimal number, when it is one
+    int signal = 0;                     // the signal figure
+    std::string adresse;                // the peer's address
+};
+
 struct execution {
     std::int64_t instant_us = 0;    // __REALTIME_TIMESTAMP of the run's first entry, µs since the epoch
     ordre_journal ordre;            // the run's first entry in the journal's order
@@ -33,6 +43,10 @@ struct execution {
     std::optional<double> temperature;  // the payload read as a decimal number, when it is one
     std::optional<int> signal;      // the signal figure of the result line
     std::string adresse;            // the peer's address of the result line
+    // The four fields above are those of the run's first result line; every result line, the
+    // first included, is here in the order printed.
+    std::vector<lecture_execution> lectures;
+    unsigned pairs_manques = 0;     // listed peers the run could not read: one line each
     std::string message;            // the device's message of a failed run
     std::string fin_service;        // systemd's $SERVICE_RESULT at the end (success, timeout…), empty without end marker
     bool fin_vue = false;           // the end marker was read

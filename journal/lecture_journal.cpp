@@ -59,6 +59,14 @@ bool est_panne(std::string_view message) {
                        [&](std::string_view debut) { return commence_par(message, debut); });
 }
 
+bool est_pair_manque(std::string_view message) {
+    return commence_par(message, textes_journal::debut_pair_manque) &&
+           std::any_of(std::begin(textes_journal::fins_pair_manque), std::end(textes_journal::fins_pair_manque),
+                       [&](std::string_view fin) {
+                           return message.size() >= fin.size() && message.substr(message.size() - fin.size()) == fin;
+                       });
+}
+
 struct ligne_resultat {
     std::string_view charge;
     int signal = 0;
@@ -309,19 +317,28 @@ void lecteur_executions::prendre(const entree& e) {
             run->resultat = resultat_execution::echec;
             run->message = std::string(message);
         }
+    } else if (est_pair_manque(message)) {
+        ++run->pairs_manques;
     } else if (const auto ligne = lire_ligne_resultat(message)) {
         run->resultat = resultat_execution::lecture;
-        run->charge.clear();
+        lecture_execution lecture;
         // A line feed or a zero byte in the payload cut the line: its first pieces came just
         // before, as lines of their own.
         if (en_cours && !lignes_en_attente_.empty() &&
             lignes_en_attente_.size() + ligne->charge.size() <= textes_journal::longueur_charge) {
-            run->charge = lignes_en_attente_;
+            lecture.charge = lignes_en_attente_;
         }
-        run->charge.append(ligne->charge);
-        run->temperature = temperature_de(run->charge);
-        run->signal = ligne->signal;
-        run->adresse = std::string(ligne->adresse);
+        lecture.charge.append(ligne->charge);
+        lecture.temperature = temperature_de(lecture.charge);
+        lecture.signal = ligne->signal;
+        lecture.adresse = std::string(ligne->adresse);
+        if (run->lectures.empty()) {
+            run->charge = lecture.charge;
+            run->temperature = lecture.temperature;
+            run->signal = lecture.signal;
+            run->adresse = lecture.adresse;
+        }
+        run->lectures.push_back(std::move(lecture));
         run->message.clear();
     } else {
         reconnue = false;

@@ -31,6 +31,12 @@ inline constexpr std::string_view pannes[] = {
     textes_centrale::message_wiringpi,
     textes_centrale::message_port,
 };
+// A listed peer not read: "Pair ADRESSE[ (NOM)] : " and one of these ends.
+inline constexpr std::string_view debut_pair_manque = "Pair ";
+inline constexpr std::string_view fins_pair_manque[] = {
+    " : non entendu",
+    " : connecté, mais aucune donnée reçue",
+};
 inline constexpr std::string_view unite = "quento-centrale.service";
 // The payload is four bytes: a line end among them splits the result line in the journal.
 inline constexpr std::size_t longueur_charge = 4;

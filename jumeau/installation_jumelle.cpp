@@ -42,10 +42,12 @@ installation_jumelle::installation_jumelle(const scenario& s, extremite& ligne, 
     module_central_ = std::make_unique<module_emule>(*carte_centrale_, radio_, adresse_module_central,
                                                      signal_module_central);
     regler_module(*module_central_, s, role_module::central);
-    if (s.pair_present) {
-        pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
-        pair_->carte().conserver_journal(false);  // a run may last: the trace sees it all
-        console_peripherique_.conserver(false);
+    const std::size_t peripheriques = s.pair_present ? s.peripheriques : 0;
+    for (std::size_t i = 0; i < peripheriques; ++i) {
+        pairs_.push_back(std::make_unique<poste_pair>(ordo_, radio_, s, i));
+        pairs_.back()->carte().conserver_journal(false);  // a run may last: the trace sees it all
+        consoles_pairs_.push_back(std::make_unique<console_carte>());
+        consoles_pairs_.back()->conserver(false);
     }
     if (s.voisins > 0) {
         voisins_ = std::make_unique<voisinage>(radio_, s.voisins);
@@ -57,8 +59,8 @@ installation_jumelle::~installation_jumelle() { arreter("installation detruite")
 void installation_jumelle::suivre_postes(source_evenements& source) {
     // The central board's own journal is the line's reads: the bytes come off the line instead.
     source.suivre_poste(nom_central, nullptr, nullptr, module_central_.get());
-    if (pair_) {
-        source.suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        source.suivre_poste(pairs_[i]->nom_poste(), &pairs_[i]->carte(), consoles_pairs_[i].get(), &pairs_[i]->module());
     }
 }
 
@@ -67,7 +69,9 @@ void installation_jumelle::tracer(std::ostream& sortie) { vues_.tracer(sortie); 
 void installation_jumelle::capturer(std::ostream& sortie) { vues_.capturer(sortie, retenue_capture); }
 
 void installation_jumelle::renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur) {
-    console_peripherique_.renvoyer_vers(sortie, erreur);
+    for (const auto& console : consoles_pairs_) {
+        console->renvoyer_vers(sortie, erreur);
+    }
 }
 
 void installation_jumelle::demarrer(int signal_fin) {
@@ -84,8 +88,8 @@ void installation_jumelle::demarrer(int signal_fin) {
         ligne_, arret_.valeur(), silence_signalee,
         rapport_blocage_ ? rapport_blocage_ : [](bool) {}, [this](extremite::issue issue) { suivre(issue); });
     ordo_.lancer(0, [this] { programme_ligne(); });
-    if (pair_) {
-        ordo_.lancer(scenario_.retard_pair, [this] { programme_pair(); });
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        ordo_.lancer(scenario_.retard_pair, [this, i] { programme_pair(i); });
     }
     lecteur_ = std::thread([this] { lecture_ligne(); });
 }
@@ -117,8 +121,11 @@ void installation_jumelle::programme_ligne() {
     }
 }
 
-void installation_jumelle::programme_pair() {
-    pair_->executer(console_peripherique_);  // its devices are all there: it cannot fail to open one
+void installation_jumelle::programme_pair(std::size_t numero) {
+    pairs_[numero]->executer(*consoles_pairs_[numero]);  // its devices are all there: it cannot fail to open one
+    if (++pairs_termines_ < pairs_.size()) {
+        return;  // the others still wait for the central, or talk to it
+    }
     ordo_.attendre(ordo_.maintenant() + derniers_octets, [] { return false; });
     terminer(fin::pair_termine);
 }

@@ -1,5 +1,5 @@
 // The twin of a central board's surroundings, on the wall clock: the central's own module, whose
-// UART is the real serial line, the radio, and the peripheral board (its module, clock chip,
+// UART is the real serial line, the radio, and the peripheral boards (each its module, clock chip,
 // sensor and the peripheral node's program), all as the simulated installation has them.
 //
 // What the central board sends on the line goes to its module as if its program had written it;
@@ -9,7 +9,9 @@
 // what the central program drives them to.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +19,7 @@
 #include <streambuf>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "commun/descripteur.h"
 #include "board/simulee/carte_simulee.h"
@@ -36,7 +39,7 @@
 class installation_jumelle {
 public:
     enum class fin {
-        pair_termine,  // the peer's program has ended
+        pair_termine,  // the peers' programs have all ended
         ligne_fermee,  // the other end of the line has gone
         ligne_en_erreur,
     };
@@ -54,7 +57,7 @@ public:
     // and a logic analyzer's capture of both boards' UARTs (the central's GPIO lines are not on
     // the serial line: they stay unknown there). Both from the same events.
     void capturer(std::ostream& sortie);
-    // Before demarrer(): what the peer's program prints also goes there.
+    // Before demarrer(): what the peers' programs print also goes there.
     void renvoyer_console_pair(std::streambuf* sortie, std::streambuf* erreur);
 
     // A line that takes nothing for this long while bytes wait for it is reported.
@@ -77,7 +80,7 @@ private:
     // Whether the line goes on after what a read or a write gave; if not, why the run ends.
     bool suivre(extremite::issue issue);
     void programme_ligne();
-    void programme_pair();
+    void programme_pair(std::size_t numero);
     void lecture_ligne();
 
     scenario scenario_;
@@ -88,12 +91,13 @@ private:
     // Declared first, gone last: events still planned hold pointers to what follows.
     ordonnanceur_temps_reel ordo_;
     radio_emulee radio_{ordo_};
-    console_carte console_peripherique_;
+    std::vector<std::unique_ptr<console_carte>> consoles_pairs_;  // one a peer
 
     std::unique_ptr<carte_simulee> carte_centrale_;
     std::unique_ptr<module_emule> module_central_;
 
-    std::unique_ptr<poste_pair> pair_;
+    std::vector<std::unique_ptr<poste_pair>> pairs_;
+    std::atomic<std::size_t> pairs_termines_{0};
     std::unique_ptr<voisinage> voisins_;  // other devices in range, when the scenario has some
 
     void suivre_postes(source_evenements& source);  // what the views follow, once the first is there

@@ -11,5 +11,6 @@ enum class conduite_peripherique {
 
 inline constexpr int statut_peripherique_termine = 0;
 inline constexpr int statut_peripherique_echec = 1;  // a device could not be opened
+inline constexpr int statut_peripherique_usage = 2;  // the command line is refused
 
 int programme_peripherique(conduite_peripherique conduite);

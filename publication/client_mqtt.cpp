@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "publication/erreur_tls.h"
 #include "publication/messages_mqtt.h"
 #include "publication/textes.h"
 
 namespace {
 
 constexpr int qos = 1;
+// OpenSSL's queue of errors is short; a connection that logs more is not failing on TLS alone.
+constexpr std::size_t lignes_journal_max = 16;
 
 // The library's own set-up, once per process.
 struct bibliotheque {
@@ -46,6 +49,7 @@ bool client_mqtt::preparer(const configuration_publication& configuration, std::
     mosquitto_connect_callback_set(mosq_, sur_connexion);
     mosquitto_disconnect_callback_set(mosq_, sur_deconnexion);
     mosquitto_publish_callback_set(mosq_, sur_publication);
+    mosquitto_log_callback_set(mosq_, sur_journal);
     const std::string disponibilite = sujet(configuration, sujets::disponibilite);
     int code = mosquitto_will_set(mosq_, disponibilite.c_str(), static_cast<int>(hors_ligne.size()),
                                   hors_ligne.data(), qos, true);
@@ -68,6 +72,7 @@ bool client_mqtt::preparer(const configuration_publication& configuration, std::
     }
     hote_ = configuration.hote;
     port_ = configuration.port_effectif();
+    fichier_ac_ = configuration.fichier_ac;
     return true;
 }
 
@@ -76,9 +81,10 @@ bool client_mqtt::connecter(std::string& erreur) {
     perdu_ = false;
     code_connexion_ = -1;
     raison_.clear();
+    journal_.clear();
     const int code = mosquitto_connect(mosq_, hote_.c_str(), port_, delais::garde_vie);
     if (code != MOSQ_ERR_SUCCESS) {
-        erreur = texte_erreur(code);
+        erreur = raison(code);
         return false;
     }
     return true;
@@ -110,7 +116,7 @@ void client_mqtt::servir(int attente_ms) {
     const int code = mosquitto_loop(mosq_, attente_ms, 1);
     if (code == MOSQ_ERR_NO_CONN || code == MOSQ_ERR_CONN_LOST || code == MOSQ_ERR_ERRNO ||
         code == MOSQ_ERR_PROTOCOL || code == MOSQ_ERR_TLS) {
-        raison_ = texte_erreur(code);
+        raison_ = raison(code);
         connecte_ = false;
         perdu_ = true;
     }
@@ -136,6 +142,17 @@ void client_mqtt::sur_deconnexion(mosquitto*, void* moi, int) {
     auto* client = static_cast<client_mqtt*>(moi);
     client->connecte_ = false;
     client->perdu_ = true;
+}
+
+std::string client_mqtt::raison(int code) const {
+    return code == MOSQ_ERR_TLS ? cause_tls(journal_, hote_, port_, fichier_ac_) : texte_erreur(code);
+}
+
+void client_mqtt::sur_journal(mosquitto*, void* moi, int niveau, const char* texte) {
+    auto* client = static_cast<client_mqtt*>(moi);
+    if (niveau == MOSQ_LOG_ERR && texte != nullptr && client->journal_.size() < lignes_journal_max) {
+        client->journal_.emplace_back(texte);
+    }
 }
 
 void client_mqtt::sur_publication(mosquitto*, void* moi, int identifiant) {

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "publication/configuration.h"
 
@@ -46,10 +47,15 @@ private:
     static void sur_connexion(mosquitto*, void* moi, int code);
     static void sur_deconnexion(mosquitto*, void* moi, int code);
     static void sur_publication(mosquitto*, void* moi, int identifiant);
+    static void sur_journal(mosquitto*, void* moi, int niveau, const char* texte);
+    // The library's own code in words: a TLS failure told from what the library logged of it.
+    std::string raison(int code) const;
 
     mosquitto* mosq_ = nullptr;
     std::string hote_;
     int port_ = 0;
+    std::string fichier_ac_;
+    std::vector<std::string> journal_;  // the library's error lines since connecter(), a few at most
     bool connecte_ = false;
     bool perdu_ = false;
     int code_connexion_ = -1;

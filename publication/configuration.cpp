@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "commun/valeurs.h"
+
 namespace {
 
 constexpr std::string_view blancs = " \t\r";
@@ -115,6 +117,15 @@ lecture_configuration lire_configuration(std::string_view texte, std::string_vie
             } else {
                 configuration.prefixe_decouverte = valeur;
             }
+        } else if (cle == "expiration") {
+            const std::optional<std::int64_t> duree = lire_duree(std::string(valeur));
+            // Home Assistant counts expire_after in whole seconds.
+            if (!duree || *duree % 1000000 != 0) {
+                return erreur("« expiration » est une durée en secondes entières (par exemple 40min, 2h ; 0 : jamais)");
+            }
+            configuration.expiration_s = *duree / 1000000;
+        } else if (cle == "configuration_centrale") {
+            configuration.configuration_centrale = valeur;
         } else {
             return erreur("clé inconnue " + cle_citee);
         }

@@ -2,9 +2,19 @@
 // read before anything else so that a wrong setting is told in one line and nothing starts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "commun/configuration_centrale.h"
+
+// How long Home Assistant shows a reading before it shows the sensor unavailable: two quarter-hours
+// of quento-centrale.timer and the central unit's bound (TimeoutStartSec=10min), so that one
+// missed reading is not an outage and two are.
+inline constexpr std::int64_t expiration_par_defaut_s = 2 * 15 * 60 + 10 * 60;
+inline constexpr const char* configuration_centrale_par_defaut = "/etc/quento/centrale.conf";
 
 struct configuration_publication {
     bool actif = false;                   // actif = oui: the package ships it off
@@ -17,6 +27,9 @@ struct configuration_publication {
     std::string prefixe;                  // topics' prefix, quento/<hostname> by default
     std::string prefixe_decouverte = "homeassistant";
     std::string identifiant;              // the MQTT client id and the device's id, from the prefix
+    std::int64_t expiration_s = expiration_par_defaut_s;  // expire_after of the readings, 0: never
+    std::string configuration_centrale = configuration_centrale_par_defaut;  // the central's peers
+    std::vector<pair_configure> pairs;    // read from it: one device each; none, one device as before
 
     int port_effectif() const { return port != 0 ? port : (tls ? 8883 : 1883); }
 };

@@ -11,15 +11,33 @@
 
 namespace {
 
-constexpr const char* nom_curseur = "/curseur";
-constexpr const char* nom_nouveau = "/curseur.nouveau";
+constexpr const char* nom_curseur = "curseur";
+constexpr const char* suffixe_nouveau = ".nouveau";
 
 std::string raison(const std::string& quoi) { return quoi + " : " + std::strerror(errno); }
 
 }  // namespace
 
 std::optional<std::string> lire_curseur(const std::string& dossier, std::string& erreur) {
-    const std::string chemin = dossier + nom_curseur;
+    std::optional<std::string> contenu = lire_fichier_etat(dossier, nom_curseur, erreur);
+    if (!contenu) {
+        return std::nullopt;
+    }
+    while (!contenu->empty() && (contenu->back() == '\n' || contenu->back() == '\r')) {
+        contenu->pop_back();
+    }
+    if (contenu->empty()) {
+        return std::nullopt;
+    }
+    return contenu;
+}
+
+bool ecrire_curseur(const std::string& dossier, const std::string& curseur, std::string& erreur) {
+    return ecrire_fichier_etat(dossier, nom_curseur, curseur + "\n", erreur);
+}
+
+std::optional<std::string> lire_fichier_etat(const std::string& dossier, const std::string& nom, std::string& erreur) {
+    const std::string chemin = dossier + "/" + nom;
     descripteur fichier(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fichier.valide()) {
         if (errno != ENOENT) {
@@ -43,25 +61,19 @@ std::optional<std::string> lire_curseur(const std::string& dossier, std::string&
         }
         contenu.append(tampon, static_cast<std::size_t>(lus));
     }
-    while (!contenu.empty() && (contenu.back() == '\n' || contenu.back() == '\r')) {
-        contenu.pop_back();
-    }
-    if (contenu.empty()) {
-        return std::nullopt;
-    }
     return contenu;
 }
 
-bool ecrire_curseur(const std::string& dossier, const std::string& curseur, std::string& erreur) {
-    const std::string nouveau = dossier + nom_nouveau;
-    const std::string chemin = dossier + nom_curseur;
+bool ecrire_fichier_etat(const std::string& dossier, const std::string& nom, const std::string& contenu,
+                         std::string& erreur) {
+    const std::string chemin = dossier + "/" + nom;
+    const std::string nouveau = chemin + suffixe_nouveau;
     {
         descripteur fichier(::open(nouveau.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         if (!fichier.valide()) {
             erreur = raison(nouveau);
             return false;
         }
-        const std::string contenu = curseur + "\n";
         std::size_t ecrits = 0;
         while (ecrits < contenu.size()) {
             const ssize_t n = ::write(fichier.valeur(), contenu.data() + ecrits, contenu.size() - ecrits);

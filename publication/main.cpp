@@ -1,4 +1,5 @@
 // quento-publication: the central's runs, read from the journal, published on an MQTT broker.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +82,18 @@ int main(int argc, char** argv) {
         std::cerr << textes::programme << " : " << textes::desactivee << chemin << std::endl;
         return statuts::succes;
     }
+    configuration_publication publication = *configuration.configuration;
+    // The central's peers, one device each. No file: a central that reads the first peer it
+    // hears, published as one device, as before the list existed.
+    struct stat fichier_centrale {};
+    if (::lstat(publication.configuration_centrale.c_str(), &fichier_centrale) == 0 || errno != ENOENT) {
+        const lecture_configuration_centrale centrale = charger_configuration_centrale(publication.configuration_centrale);
+        if (!centrale.configuration) {
+            std::cerr << textes::programme << " : " << centrale.erreur << std::endl;
+            return statuts::configuration;
+        }
+        publication.pairs = centrale.configuration->pairs;
+    }
     std::string etat = options.etat;
     if (etat.empty()) {
         // systemd gives the unit's state directories here, separated by colons.
@@ -88,5 +101,5 @@ int main(int argc, char** argv) {
         etat = dossiers != nullptr && dossiers[0] != '\0' ? std::string(dossiers).substr(0, std::string(dossiers).find(':'))
                                                           : etat_par_defaut;
     }
-    return publier(options, *configuration.configuration, etat, std::cerr);
+    return publier(options, publication, etat, std::cerr);
 }

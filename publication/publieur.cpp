@@ -12,6 +12,7 @@
 
 #include "publication/client_mqtt.h"
 #include "publication/curseur.h"
+#include "publication/etats_retenus.h"
 #include "publication/messages_mqtt.h"
 #include "publication/processus_journal.h"
 #include "publication/textes.h"
@@ -47,6 +48,11 @@ public:
 
 private:
     void dire(std::string_view texte) { erreurs_ << textes::programme << " : " << texte << std::endl; }
+    void dire_journalctl(const std::vector<std::string>& lignes) {
+        for (const std::string& ligne : lignes) {
+            dire(std::string(textes::journal_dit) + ligne);
+        }
+    }
     std::string adresse() const { return configuration_.hote + ":" + std::to_string(configuration_.port_effectif()); }
 
     // Reads the journal after `curseur` to its end; the runs over are queued, the last one only
@@ -61,6 +67,9 @@ private:
     // sent: the run goes again on the next connection).
     bool envoyer();
     void annoncer();
+    // The front run's readings kept as the last of their devices, once the broker has them.
+    void retenir_etats();
+    std::vector<std::string> sujets_etat() const;
 
     int une_fois();
     int suivre();
@@ -73,6 +82,7 @@ private:
     std::deque<execution> file_;
     bool envoyee_ = false;   // the front run's messages are with the library
     std::string curseur_;    // the last one saved
+    std::vector<etat_retenu> etats_;  // each device's last reading acknowledged
 };
 
 bool travail::lancer(processus_journal& processus, const std::string& curseur, bool suivre) {
@@ -121,6 +131,7 @@ bool travail::avancer() {
         return false;
     }
     curseur_ = file_.front().curseur;
+    retenir_etats();
     file_.pop_front();
     envoyee_ = false;
     return true;
@@ -138,11 +149,52 @@ bool travail::envoyer() {
     return true;
 }
 
+std::vector<std::string> travail::sujets_etat() const {
+    std::vector<std::string> liste;
+    for (const appareil_mqtt& appareil : appareils(configuration_)) {
+        liste.push_back(appareil.sujet_etat);
+    }
+    return liste;
+}
+
+void travail::retenir_etats() {
+    const execution& run = file_.front();
+    if (run.resultat != resultat_execution::lecture) {
+        return;
+    }
+    const std::vector<std::string> sujets = sujets_etat();
+    for (const message_mqtt& message : messages_execution(configuration_, run)) {
+        if (std::find(sujets.begin(), sujets.end(), message.sujet) != sujets.end()) {
+            retenir(etats_, {message.sujet, message.contenu, run.instant_us});
+        }
+    }
+    // Not kept, it is only not given again after a broker's restart: said, and the run goes on.
+    std::string erreur;
+    if (!ecrire_fichier_etat(dossier_, nom_fichier_etats, texte_etats(etats_), erreur)) {
+        dire(std::string(textes::etats_inscriptibles) + erreur);
+    }
+}
+
 void travail::annoncer() {
     for (const message_mqtt& message : messages_decouverte(configuration_, QUENTO_VERSION)) {
         client_.publier(message.sujet, message.contenu, message.retenu);
     }
     client_.publier(sujet(configuration_, sujets::disponibilite), std::string(en_ligne), true);
+    // A run in flight goes again by itself on this connection, after these: its reading must not
+    // be covered by the one before it.
+    std::vector<std::string> en_vol;
+    if (envoyee_ && !file_.empty()) {
+        for (const message_mqtt& message : messages_execution(configuration_, file_.front())) {
+            en_vol.push_back(message.sujet);
+        }
+    }
+    const auto maintenant = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    for (const etat_retenu& etat : etats_a_redonner(etats_, sujets_etat(), maintenant.count(), configuration_.expiration_s)) {
+        if (std::find(en_vol.begin(), en_vol.end(), etat.sujet) == en_vol.end()) {
+            client_.publier(etat.sujet, etat.contenu, true);
+        }
+    }
 }
 
 // One connection, what is new, then the end: for tests and for a cron line.
@@ -245,17 +297,19 @@ int travail::suivre() {
         // The broker's socket only while a connection is up or answering: a closed one is
         // readable for ever, and would spin this loop until the next attempt.
         const bool socket_utile = client_.connecte() || en_attente_reponse;
-        pollfd attentes[2] = {{processus.sortie(), POLLIN, 0}, {socket_utile ? client_.socket() : -1, POLLIN, 0}};
+        // poll() passes over a negative descriptor.
+        pollfd attentes[3] = {{processus.sortie(), POLLIN, 0},
+                              {socket_utile ? client_.socket() : -1, POLLIN, 0},
+                              {processus.erreurs(), POLLIN, 0}};
         if (client_.veut_ecrire()) {
             attentes[1].events |= POLLOUT;
         }
-        const nfds_t nombre = attentes[1].fd >= 0 ? 2 : 1;
         int attente_ms = 1000;
         if (!client_.connecte() && !en_attente_reponse) {
             const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(prochain_essai - horloge::now());
             attente_ms = static_cast<int>(std::clamp<long long>(reste.count(), 0, 1000));
         }
-        if (::poll(attentes, nombre, attente_ms) < 0 && errno != EINTR) {
+        if (::poll(attentes, 3, attente_ms) < 0 && errno != EINTR) {
             dire(std::strerror(errno));
             return statuts::journal;
         }
@@ -265,11 +319,18 @@ int travail::suivre() {
                 break;  // the stop reached journalctl first
             }
             if (lus <= 0) {
-                dire(std::string(textes::journal_fini) + std::to_string(processus.attendre()));
+                // --follow never ends by itself: whatever its status, journalctl has failed.
+                while (processus.erreurs() >= 0) {
+                    dire_journalctl(processus.lire_erreurs());
+                }
+                dire(std::string(textes::journal_arrete) + std::to_string(processus.attendre()));
                 return statuts::journal;
             }
             lecteur.lire(std::string_view(tampon.data(), static_cast<std::size_t>(lus)));
             prendre(lecteur, false);
+        }
+        if (attentes[2].revents != 0) {
+            dire_journalctl(processus.lire_erreurs());
         }
         client_.servir(0);
         if (en_attente_reponse) {
@@ -332,6 +393,12 @@ int travail::executer() {
     } else if (!erreur.empty()) {
         dire(std::string(textes::etat_illisible) + erreur);
         return statuts::journal;
+    }
+    if (std::optional<std::string> etats = lire_fichier_etat(dossier_, nom_fichier_etats, erreur)) {
+        etats_ = etats_du_texte(*etats);
+    } else if (!erreur.empty()) {
+        dire(std::string(textes::etats_illisibles) + erreur);
+        erreur.clear();
     }
     if (!client_.preparer(configuration_, erreur)) {
         dire(erreur);

@@ -26,9 +26,13 @@ inline constexpr std::string_view perdu = "connexion au courtier perdue ; nouvea
 inline constexpr std::string_view publication_refusee = "la bibliothèque MQTT refuse un message ; reconnexion";
 inline constexpr std::string_view sans_accuse = "le courtier n'a pas accusé réception à temps";
 inline constexpr std::string_view journal_fini = "journalctl a fini, statut ";
+inline constexpr std::string_view journal_arrete = "journalctl a cessé de suivre le journal, statut ";
+inline constexpr std::string_view journal_dit = "journalctl : ";
 inline constexpr std::string_view journal_lancement = "journalctl ne démarre pas : ";
 inline constexpr std::string_view etat_illisible = "curseur illisible : ";
 inline constexpr std::string_view etat_inscriptible = "curseur non enregistré : ";
+inline constexpr std::string_view etats_illisibles = "dernières lectures illisibles (elles ne seront pas republiées) : ";
+inline constexpr std::string_view etats_inscriptibles = "dernière lecture non enregistrée (elle ne sera pas republiée) : ";
 }  // namespace textes
 
 // Waits between connection attempts, in seconds: short while the broker is merely away (it comes

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "commun/configuration_centrale.h"
 #include "commun/valeurs.h"
 #include "emulation/jeu_commandes.h"
 #include "emulation/voisins.h"
@@ -40,29 +41,31 @@ bool adresse_valide(const std::string& texte) {
     return true;
 }
 
-// The options of the peer and the exchange. `appliquer` is false for a value it cannot take.
+// The options of the peer and the exchange.
 struct option_pair {
     std::string_view nom;
     std::string_view valeur;  // what --help calls its value; empty: the option takes none
     rubrique_option rubrique;
     std::string_view aide;    // its --help text, one line per line
-    bool (*appliquer)(scenario& s, const std::string& valeur);
+    // false for a value it cannot take, with the error said, or left empty for the usual one
+    bool (*appliquer)(scenario& s, const std::string& valeur, std::string& erreur);
 };
 
-constexpr std::array<option_pair, 16> options_pair{{
+constexpr std::array<option_pair, 18> options_pair{{
     {"--adresse", "HEX12", rubrique_option::pair, "l'adresse du pair, 12 chiffres hexadécimaux (001EC0A1B2C3)",
-     [](scenario& s, const std::string& v) {
+     [](scenario& s, const std::string& v, std::string&) {
          s.adresse_pair = v;
+         s.adresse_pair_donnee = true;
          return adresse_valide(v);
      }},
     {"--signal", "DBM", rubrique_option::pair, "le signal auquel la centrale l'entend, de -255 à 0 (-79)",
-     [](scenario& s, const std::string& v) {
+     [](scenario& s, const std::string& v, std::string&) {
          const auto n = lire_entier(v);
          s.signal_pair = n ? static_cast<int>(*n) : 0;
          return n && *n >= signal_min && *n <= signal_max;
      }},
     {"--temperature", "DEG", rubrique_option::pair, "la température que lit son capteur, en degrés (21.5)",
-     [](scenario& s, const std::string& v) {
+     [](scenario& s, const std::string& v, std::string&) {
          const auto n = lire_nombre(v);
          s.temperature_pair = n.value_or(0);
          return n.has_value();
@@ -71,25 +74,47 @@ constexpr std::array<option_pair, 16> options_pair{{
      "son programme démarre avec ce retard (0) ; chaque tentative\n"
      "de la centrale qui ne trouve personne finit par\n"
      "\"Problèmes de connexion\"",
-     [](scenario& s, const std::string& v) {
+     [](scenario& s, const std::string& v, std::string&) {
          const auto d = lire_duree(v);
          s.retard_pair = d.value_or(0);
          return d.has_value();
      }},
+    {"--peripheriques", "N", rubrique_option::pair,
+     "N cartes périphériques, de 1 à 8 (1) : le pair, puis d'autres\n"
+     "pièces, chacune son adresse, son signal et sa température",
+     [](scenario& s, const std::string& v, std::string&) {
+         const auto n = lire_entier(v);
+         s.peripheriques = static_cast<std::size_t>(n.value_or(0));
+         return n && *n >= 1 && *n <= static_cast<long long>(peripheriques_max);
+     }},
+    {"--config", "FICHIER", rubrique_option::pair,
+     "la configuration de la centrale (/etc/quento/centrale.conf) :\n"
+     "les cartes périphériques prennent les adresses de ses pairs,\n"
+     "dans l'ordre ; la simulation la donne aussi à sa centrale",
+     [](scenario& s, const std::string& v, std::string& erreur) {
+         auto lecture = charger_configuration_centrale(v);
+         if (!lecture.configuration) {
+             erreur = lecture.erreur;
+             return false;
+         }
+         s.configuration = std::move(lecture.configuration);
+         s.fichier_configuration = v;
+         return true;
+     }},
     {"--sans-pair", "", rubrique_option::pair, "aucun pair",
-     [](scenario& s, const std::string&) {
+     [](scenario& s, const std::string&, std::string&) {
          s.pair_present = false;
          return true;
      }},
     {"--pair-muet", "", rubrique_option::pair, "un pair qui se connecte mais n'envoie jamais sa donnée",
-     [](scenario& s, const std::string&) {
+     [](scenario& s, const std::string&, std::string&) {
          s.pair_muet = true;
          return true;
      }},
     {"--synchronisation", "", rubrique_option::echange,
      "le transfert de la date à la place : la centrale donne sa\n"
      "date au pair, qui en règle sa puce d'horloge",
-     [](scenario& s, const std::string&) {
+     [](scenario& s, const std::string&, std::string&) {
          s.echange = echange_installation::synchronisation;
          return true;
      }},
@@ -97,7 +122,7 @@ constexpr std::array<option_pair, 16> options_pair{{
      "le temps que met le module central à entendre les annonces\n"
      "du pair (30ms) ; la centrale arrête son balayage 100ms après\n"
      "l'avoir lancé",
-     [](scenario& s, const std::string& v) {
+     [](scenario& s, const std::string& v, std::string&) {
          const auto d = lire_duree(v);
          s.decouverte = d.value_or(0);
          return d.has_value();
@@ -107,7 +132,7 @@ constexpr std::array<option_pair, 16> options_pair{{
      "chacun (découverte, établissement du lien, latence des\n"
      "données) tiré entre la moitié et une fois et demie sa valeur ;\n"
      "le même N, la même course",
-     [](scenario& s, const std::string& v) {
+     [](scenario& s, const std::string& v, std::string&) {
          const auto n = lire_entier(v);
          s.graine = static_cast<std::uint32_t>(n.value_or(0));
          return n && *n >= 0 && *n <= graine_max;
@@ -118,7 +143,7 @@ constexpr std::array<option_pair, 16> options_pair{{
      "retardée de 0 à 10 ms au hasard sous --graine : le balayage de\n"
      "100 ms de la centrale peut tomber entre deux ; --decouverte\n"
      "ne sert plus",
-     [](scenario& s, const std::string& v) {
+     [](scenario& s, const std::string& v, std::string&) {
          instant d = 0;
          const bool valide =
              duree_bornee(d, v, temps_liaison::intervalle_annonce_min, temps_liaison::intervalle_annonce_max);
@@ -129,23 +154,23 @@ constexpr std::array<option_pair, 16> options_pair{{
      "N autres appareils à portée, de 0 à 100 (0) : téléviseur,\n"
      "téléphone, balise, montre, ampoule, enceinte, à tour de\n"
      "rôle ; certains s'entendent avant le pair, aucun n'ouvre MLDP",
-     [](scenario& s, const std::string& v) {
+     [](scenario& s, const std::string& v, std::string&) {
          const auto n = lire_entier(v);
          s.voisins = static_cast<unsigned>(n.value_or(0));
          return n && *n >= 0 && *n <= voisins_max;
      }},
     {"--etablissement", "DURÉE", rubrique_option::radio,
      "de \"E,0,...\" à la liaison, jusqu'à 60s (40ms)",
-     [](scenario& s, const std::string& v) { return duree_bornee(s.etablissement, v, 0, etablissement_max); }},
+     [](scenario& s, const std::string& v, std::string&) { return duree_bornee(s.etablissement, v, 0, etablissement_max); }},
     {"--latence", "DURÉE", rubrique_option::radio,
      "en mode données, d'un module à l'autre, jusqu'à 60s (10ms)",
-     [](scenario& s, const std::string& v) { return duree_bornee(s.latence, v, 0, latence_max); }},
+     [](scenario& s, const std::string& v, std::string&) { return duree_bornee(s.latence, v, 0, latence_max); }},
     {"--cts-flottant", "", rubrique_option::modules,
      "l'entrée CTS du module central flotte : une fois son\n"
      "contrôle de flux en marche (dès son premier redémarrage), il\n"
      "n'envoie plus rien ; chaque tentative finit en \"Problèmes de\n"
      "connexion\"",
-     [](scenario& s, const std::string&) {
+     [](scenario& s, const std::string&, std::string&) {
          s.cts_flottant = true;
          return true;
      }},
@@ -154,14 +179,14 @@ constexpr std::array<option_pair, 16> options_pair{{
      "manuel du module : la ligne de réveil basse affiche \"END\",\n"
      "le module ne dort que si l'autre est basse aussi, et endormi\n"
      "il garde sa liaison et continue de s'annoncer",
-     [](scenario& s, const std::string&) {
+     [](scenario& s, const std::string&, std::string&) {
          s.reveil_materiel = true;
          return true;
      }},
     {"--redemarrage", "DURÉE", rubrique_option::modules,
      "un redémarrage du module, de \"Reboot\" à \"CMD\", jusqu'à\n"
      "10min (1s) ; ce qui arrive pendant est perdu",
-     [](scenario& s, const std::string& v) { return duree_bornee(s.redemarrage, v, 0, redemarrage_max); }},
+     [](scenario& s, const std::string& v, std::string&) { return duree_bornee(s.redemarrage, v, 0, redemarrage_max); }},
 }};
 
 constexpr std::size_t colonne_aide = 24;  // where the text of an option's --help line starts
@@ -191,8 +216,9 @@ lecture_option lire_option_pair(const std::vector<std::string>& arguments, std::
         valeur = arguments[++i];
     }
     scenario essai = s;  // a wrong value leaves the scenario as it was
-    if (!trouvee->appliquer(essai, valeur)) {
-        erreur = valeur_invalide(option, valeur);
+    std::string explication;
+    if (!trouvee->appliquer(essai, valeur, explication)) {
+        erreur = explication.empty() ? valeur_invalide(option, valeur) : explication;
         return lecture_option::fausse;
     }
     s = essai;

@@ -13,13 +13,14 @@ conduite_peripherique conduite_du_scenario(const scenario& s) {
 }
 }  // namespace
 
-poste_pair::poste_pair(ordonnanceur& ordo, radio_emulee& radio, const scenario& s)
-    : carte_(ordo, nom),
+poste_pair::poste_pair(ordonnanceur& ordo, radio_emulee& radio, const scenario& s, std::size_t numero)
+    : profil_(profil_du_peripherique(s, numero)),
+      carte_(ordo, profil_.nom),
       horloge_(std::make_shared<horloge_en_marche>(ordo, depart_horloge)),
-      module_(carte_, radio, s.adresse_pair, s.signal_pair),
+      module_(carte_, radio, profil_.adresse, profil_.signal_dbm),
       conduite_(conduite_du_scenario(s)) {
     carte_.brancher_i2c(adresse_i2c::horloge, horloge_);
-    carte_.brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(s.temperature_pair));
+    carte_.brancher_i2c(adresse_i2c::capteur, std::make_shared<capteur_emule>(profil_.temperature));
     carte_.conserver_journal(s.conserver);
     regler_module(module_, s, role_module::peripherique);
 }

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "board/simulee/temps_virtuel.h"
+#include "commun/configuration_centrale.h"
 #include "emulation/temps_liaison.h"
+
+// A house's peripheral boards in one run: as many as the central reads in one.
+inline constexpr std::size_t peripheriques_max = pairs_max;
 
 enum class panne_centrale {
     aucune,
@@ -27,9 +32,17 @@ struct scenario {
     bool pair_present = true;
     bool pair_muet = false;  // connects and enters data mode, never sends its payload
     std::string adresse_pair = "001EC0A1B2C3";
+    bool adresse_pair_donnee = false;  // by "--adresse": it wins over the configuration's first peer
     int signal_pair = -79;  // dBm, as the central's module hears it: "-4F"
     double temperature_pair = 21.5;
     instant retard_pair = 0;
+    // Peripheral boards in range, the peer first: each the peer's program on a board of its own
+    // (scenario/peripheriques.h says how the others differ from it).
+    std::size_t peripheriques = 1;
+    // The central's configuration, as "--config" read it: handed to the central program, and the
+    // peripheral boards take its peers' addresses in order.
+    std::optional<configuration_centrale> configuration;
+    std::string fichier_configuration;
 
     // --- The central board ---
     bool module_central = true;  // false: nothing on the central's serial port

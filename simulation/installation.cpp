@@ -1,8 +1,10 @@
 #include "simulation/installation.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "board/simulee/console_routee.h"
+#include "central/boucle_pairs.h"
 #include "central/boucle_tentatives.h"
 #include "node/devices/adresses_i2c.h"
 #include "scenario/reglages_air.h"
@@ -15,6 +17,9 @@ constexpr const char* nom_central = "centrale";
 int bilan_installation::statut_processus() const {
     switch (fin) {
         case issue::terminee:
+            if (statut_central == statut_lecture_partielle) {
+                return statut_simulation::lecture_partielle;
+            }
             return statut_central.value_or(statut_simulation::duree_atteinte);
         case issue::tentatives_epuisees:
             return statut_simulation::tentatives_epuisees;
@@ -44,9 +49,13 @@ installation::installation(const scenario& s) : scenario_(s) {
     carte_centrale_->conserver_journal(s.conserver);
     console_centrale_.conserver(s.conserver);
 
-    if (s.pair_present) {
-        pair_ = std::make_unique<poste_pair>(ordo_, radio_, s);
-        console_peripherique_.conserver(s.conserver);
+    const std::size_t peripheriques = s.pair_present ? s.peripheriques : 0;
+    for (std::size_t i = 0; i < peripheriques; ++i) {
+        pairs_.push_back(std::make_unique<poste_pair>(ordo_, radio_, s, i));
+    }
+    for (std::size_t i = 0; i < std::max<std::size_t>(peripheriques, 1); ++i) {
+        consoles_pairs_.push_back(std::make_unique<console_carte>());
+        consoles_pairs_.back()->conserver(s.conserver);
     }
     if (s.voisins > 0) {
         voisins_ = std::make_unique<voisinage>(radio_, s.voisins);
@@ -57,8 +66,8 @@ installation::~installation() = default;
 
 void installation::suivre_postes(source_evenements& source) {
     source.suivre_poste(nom_central, carte_centrale_.get(), &console_centrale_, module_central_.get());
-    if (pair_) {
-        source.suivre_poste(poste_pair::nom, &pair_->carte(), &console_peripherique_, &pair_->module());
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        source.suivre_poste(pairs_[i]->nom_poste(), &pairs_[i]->carte(), consoles_pairs_[i].get(), &pairs_[i]->module());
     }
 }
 
@@ -81,6 +90,10 @@ void installation::programme_central() {
     const console_selectionnee console(console_centrale_);
     if (scenario_.echange == echange_installation::synchronisation) {
         bilan_.statut_central = synchronisation_centrale();
+    } else if (scenario_.configuration && !scenario_.configuration->pairs.empty()) {
+        // quento-centrale --config: the listed peers, one after the other.
+        bilan_.statut_central = boucle_pairs(*scenario_.configuration, scenario_.limite_tentatives);
+        tentatives_epuisees_ = !bilan_.statut_central.has_value();
     } else {
         bilan_.statut_central = boucle_tentatives(scenario_.limite_tentatives);
         tentatives_epuisees_ = !bilan_.statut_central.has_value();
@@ -89,17 +102,22 @@ void installation::programme_central() {
     ordo_.borner(ordo_.maintenant() + delai_fin_pair);
 }
 
-void installation::programme_pair() {
-    bilan_.statut_peripherique = pair_->executer(console_peripherique_);
-    bilan_.fin_peripherique = ordo_.maintenant();
+void installation::programme_pair(std::size_t numero) {
+    const int statut = pairs_[numero]->executer(*consoles_pairs_[numero]);
+    if (numero == 0) {
+        bilan_.statut_peripherique = statut;
+    }
+    if (++pairs_termines_ == pairs_.size()) {
+        bilan_.fin_peripherique = ordo_.maintenant();
+    }
 }
 
 bilan_installation installation::executer() {
     const console_routee routage;
     ordo_.borner(scenario_.duree_max);
     ordo_.ajouter_programme(0, [this] { programme_central(); });
-    if (pair_) {
-        ordo_.ajouter_programme(scenario_.retard_pair, [this] { programme_pair(); });
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        ordo_.ajouter_programme(scenario_.retard_pair, [this, i] { programme_pair(i); });
     }
     ordo_.executer();
 

@@ -194,9 +194,11 @@ TAILLE : un nombre d'octets, ou suivi de k, M ou G (1024, 1024², 1024³ octets)
 Statut de sortie :
   0   le programme central a fini normalement
   1   le programme central n'a pu ouvrir un appareil
-  2   ligne de commande fausse, ou fichier d'une vue impossible à écrire
+  2   ligne de commande fausse, configuration (--config) fausse, ou fichier d'une vue
+      impossible à écrire
   3   la borne de tentatives a été atteinte
   4   la borne de temps virtuel a été atteinte d'abord
   5   l'écriture d'une vue a échoué en cours de route (l'ancien fichier reste entier)
+  6   avec --config, le programme central n'a lu qu'une partie de ses pairs
 )";
 }

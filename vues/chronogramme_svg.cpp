@@ -210,6 +210,20 @@ bool chronogramme_svg::ajouter(element e) {
 }
 
 void chronogramme_svg::recevoir(const evenement_installation& e) {
+    const std::size_t avant = elements_.size();
+    dessiner_evenement(e);
+    if (elements_.size() > avant) {
+        carte_derniere_[cote(e.carte)] = std::string(e.carte);
+    }
+    // The other peripheral boards share the peripheral's lane: each of their texts says whose it is.
+    if (e.quoi_genre != evenement_installation::genre::note && !cote(e.carte) && e.carte != peripherique_) {
+        for (std::size_t i = avant; i < elements_.size(); ++i) {
+            elements_[i].texte = std::string(e.carte) + " : " + elements_[i].texte;
+        }
+    }
+}
+
+void chronogramme_svg::dessiner_evenement(const evenement_installation& e) {
     using genre = evenement_installation::genre;
     const bool c = cote(e.carte);
     if (e.quoi_genre != genre::note) {
@@ -230,7 +244,7 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                     if (j.resultat < 0) {
                         const instant debut = j.quand - carte_simulee::delai_lecture;
                         // Time-outs back to back are one wait.
-                        element* avant = derniers_[c] > 0 ? &elements_[derniers_[c] - 1] : nullptr;
+                        element* avant = derniers_[c] > 0 && carte_derniere_[c] == e.carte ? &elements_[derniers_[c] - 1] : nullptr;
                         if (avant != nullptr && avant->genre == forme::attente && avant->fin == debut) {
                             avant->fin = j.quand;
                             ++avant->nombre;
@@ -245,7 +259,7 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                         break;
                     }
                     const std::string texte = format("%d%s", j.numero, j.valeur != 0 ? "↑" : "↓");
-                    element* avant = derniers_[c] > 0 ? &elements_[derniers_[c] - 1] : nullptr;
+                    element* avant = derniers_[c] > 0 && carte_derniere_[c] == e.carte ? &elements_[derniers_[c] - 1] : nullptr;
                     if (avant != nullptr && avant->genre == forme::broches && avant->quand == j.quand) {
                         avant->texte += " " + texte;
                     } else {
@@ -306,7 +320,9 @@ void chronogramme_svg::recevoir(const evenement_installation& e) {
                     break;
                 }
                 case activite_module::genre::etat:
-                    etats_[c].push_back({e.quand, m.etat});
+                    if (c || e.carte == peripherique_) {  // the lane's axis is the first peripheral's module
+                        etats_[c].push_back({e.quand, m.etat});
+                    }
                     break;
                 case activite_module::genre::ecoute:
                     if (m.texte == "debut") {

@@ -1,5 +1,6 @@
 // The installation as a sequence chart, an SVG picture: the central board, the radio between
-// the two modules, the peripheral board, time flowing down. Commands and status texts are
+// the two modules, the peripheral board, time flowing down (other peripheral boards in the
+// peripheral's lane, their texts named after them). Commands and status texts are
 // arrows between a board and its module, data crosses the radio; pauses and read time-outs are
 // bars with their length; the result line and each "Problèmes de connexion" stand out. Each row
 // is a moment, its time on the left; a long wait (minutes of time-outs) is folded to one band
@@ -81,6 +82,7 @@ private:
     };
 
     bool cote(std::string_view carte) const { return carte == centrale_; }
+    void dessiner_evenement(const evenement_installation& e);
     bool ajouter(element e);  // false once the picture is full
 
     std::ostream& sortie_;
@@ -94,4 +96,5 @@ private:
     std::map<bool, bool> presents_;                                       // the boards seen
     std::map<bool, std::size_t> derniers_;  // by side: the index of its last element, plus one
     std::map<bool, std::size_t> ecoutes_;   // by side: the index of its scan in progress, plus one
+    std::map<bool, std::string> carte_derniere_;  // by side: the board its last element came from
 };

@@ -12,6 +12,7 @@ int wiringPiSetup() { return gpio::preparer(); }
 void pinMode(int broche, int mode) { gpio::choisir_mode(broche, mode); }
 void digitalWrite(int broche, int niveau) { gpio::ecrire(broche, niveau); }
 void delay(unsigned int millisecondes) { temps::pause(millisecondes); }
+unsigned int millis() { return temps::millis(); }
 
 int serialOpen(const char* peripherique, int baud) { return serie::ouvrir(peripherique, baud); }
 void serialClose(int poignee) { serie::fermer(poignee); }

@@ -65,7 +65,8 @@ constinit int poignee_lue = -1;
 constinit port_serie* port_lu = nullptr;
 
 // Raw mode, 8N1, no flow control. VMIN 0 with VTIME > 0: read() returns as soon as one byte is
-// there, or with nothing once VTIME tenths have passed without a byte.
+// there, or with nothing once VTIME tenths have passed without a byte. The port waits with poll()
+// before it reads; VTIME only bounds a read() that finds the byte gone.
 void regler_ligne(termios& reglages, speed_t vitesse, int delai_dixiemes) {
     // No break, parity or CR/LF handling on input, no XON/XOFF: every byte comes through as sent.
     reglages.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP |
@@ -118,22 +119,22 @@ int attendre_l_echeance(horloge::time_point echeance, int numero) {
 
 enum class attente { octet_la, delai_ecoule, erreur };
 
-// Waits until a byte can be read or the deadline passes, through any number of signals.
+// Waits until the line has something to read (or has hung up, or failed) or the deadline passes,
+// through any number of signals and stops: each poll() is given only what is left. The line is
+// looked at once more at the deadline, so that bytes that came in while the process was stopped
+// past it are taken rather than reported missing.
 attente attendre_octet(int fd, horloge::time_point echeance) {
     for (;;) {
         const int reste = delai_restant_ms(echeance);
-        if (reste == 0) {
-            return attente::delai_ecoule;
-        }
         pollfd surveille{fd, POLLIN, 0};
         const int pret = ::poll(&surveille, 1, reste);
         if (pret > 0) {
             return attente::octet_la;
         }
-        if (pret == 0) {
+        if (pret == 0 && reste == 0) {
             return attente::delai_ecoule;
         }
-        if (errno != EINTR) {
+        if (pret < 0 && errno != EINTR) {
             return attente::erreur;
         }
     }
@@ -206,7 +207,7 @@ int ouvrir(const char* chemin, int bauds) {
         fd.fermer();
         return echec(EINVAL);
     }
-    // Back to blocking reads: VTIME is then the read time-out.
+    // Back to blocking reads: a read() that finds nothing waits VTIME rather than spinning.
     const int drapeaux = ::fcntl(fd.valeur(), F_GETFL);
     if (drapeaux < 0 || ::fcntl(fd.valeur(), F_SETFL, drapeaux & ~O_NONBLOCK) != 0) {
         garde_errno garde;
@@ -238,37 +239,34 @@ namespace {
 
 // The port's buffer is empty: the time-out counts for the first byte that is not there yet. One
 // read() then takes everything that has come in, and the next calls are served from the buffer.
+// The wait is poll()'s against the deadline, never read()'s: the kernel restarts a read() cut by a
+// SA_RESTART handler or by a stop with VTIME from zero, so that a signal every 250 ms would hold a
+// silent line's read for ever. read() is called only once poll() says the line has something.
 // Apart from lire_octet so that its path for a byte already read stays a few instructions.
 [[gnu::noinline]] int lire_du_noyau(port_serie& port) {
     const int fd = port.fd.valeur();
     const auto echeance = horloge::now() + std::chrono::milliseconds(100) * port.delai_dixiemes;
-    bool pret_selon_poll = false;
     for (;;) {
-        const ssize_t lus = ::read(fd, port.tampon.data(), port.tampon.size());
-        if (lus > 0) {
-            port.debut = 0;
-            port.fin = static_cast<std::size_t>(lus);
-            return port.prendre();
-        }
-        // Nothing (VTIME ran out, or the line answers at once: hung up, another discipline), an
-        // error, or EAGAIN although poll() said a byte was there: -1, at the deadline and no
-        // sooner.
-        const bool interrompue =
-            lus < 0 && (errno == EINTR || (errno == EAGAIN && !pret_selon_poll));
-        if (!interrompue) {
-            return attendre_l_echeance(echeance, lus == 0 ? ETIMEDOUT : errno);
-        }
-        // A signal cut the read short. A new read() would start VTIME from zero, so the rest of
-        // the time-out is waited with poll() and read() is only called again once a byte is in.
         switch (attendre_octet(fd, echeance)) {
             case attente::octet_la:
-                pret_selon_poll = true;
                 break;
             case attente::delai_ecoule:
                 return echec(ETIMEDOUT);
             case attente::erreur:
                 return attendre_l_echeance(echeance, errno);
         }
+        const ssize_t lus = ::read(fd, port.tampon.data(), port.tampon.size());
+        if (lus > 0) {
+            port.debut = 0;
+            port.fin = static_cast<std::size_t>(lus);
+            return port.prendre();
+        }
+        if (lus < 0 && errno == EINTR) {
+            continue;
+        }
+        // poll() said the line had something and read() gave nothing (hung up: POLLHUP, then 0
+        // at once; another discipline; EAGAIN) or failed: -1, at the deadline and no sooner.
+        return attendre_l_echeance(echeance, lus == 0 || errno == EAGAIN ? ETIMEDOUT : errno);
     }
 }
 

@@ -18,7 +18,8 @@ int ouvrir(const char* chemin, int bauds);
 int fermer(int poignee);
 // The next byte, 0..255, or -1 when none came within the read time-out: errno ETIMEDOUT, or the
 // error of a line that fails. -1 never comes before the time-out has passed, even on a line
-// that has hung up. Bytes that came in together are taken from the kernel in one call.
+// that has hung up, nor later than that for signals or a stop of the process (once it runs
+// again). Bytes that came in together are taken from the kernel in one call.
 int lire_octet(int poignee);
 // How many bytes the port has already taken from the kernel and not given yet. poll() on the
 // descriptor does not see them: a program that waits on it asks here first.

@@ -30,4 +30,11 @@ void pause(unsigned millisecondes) {
     }
 }
 
+unsigned millis() {
+    timespec maintenant{};
+    clock_gettime(CLOCK_MONOTONIC, &maintenant);
+    return static_cast<unsigned>(static_cast<unsigned long long>(maintenant.tv_sec) * millis_par_seconde +
+                                 static_cast<unsigned long long>(maintenant.tv_nsec / nanos_par_milli));
+}
+
 }  // namespace temps

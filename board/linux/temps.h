@@ -12,4 +12,7 @@ timespec echeance_apres(timespec depart, unsigned millisecondes);
 // come in meanwhile.
 void pause(unsigned millisecondes);
 
+// Milliseconds on the monotonic clock, which the system time being set does not move.
+unsigned millis();
+
 }  // namespace temps

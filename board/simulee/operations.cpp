@@ -21,6 +21,7 @@ int wiringPiSetup() { return carte().wiringpi_setup(); }
 void pinMode(int broche, int mode) { carte().pin_mode(broche, mode); }
 void digitalWrite(int broche, int niveau) { carte().digital_write(broche, niveau); }
 void delay(unsigned int millisecondes) { carte().pause(millisecondes); }
+unsigned int millis() { return static_cast<unsigned int>(carte().maintenant() / millisecondes(1)); }
 
 int serialOpen(const char* peripherique, int baud) { return carte().serial_open(peripherique, baud); }
 void serialClose(int serie) { carte().serial_close(serie); }

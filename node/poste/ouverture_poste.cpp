@@ -9,11 +9,6 @@
 #include "node/devices/adresses_i2c.h"
 #include "node/link/broches_module.h"
 
-namespace {
-constexpr int vitesse_module = 115200;
-constexpr int echec_wiringpi = -1;
-}  // namespace
-
 std::optional<poste_ouvert> ouvrir_poste() {
     wiringPiSetup();  // opens the GPIO chip; the second call below is the one that is checked
     pinMode(broche::reveil, mode_sortie);
@@ -38,7 +33,7 @@ std::optional<poste_ouvert> ouvrir_poste() {
         std::cerr << textes_centrale::message_wiringpi << std::strerror(erreur) << std::flush;
         return std::nullopt;
     }
-    const int serie = serialOpen(textes_centrale::port_module.data(), vitesse_module);
+    const int serie = serialOpen(port_module, vitesse_module);
     const int erreur_serie = errno;
     poste.serie = poignee(serie, serialClose);
     if (!poste.serie.valide()) {

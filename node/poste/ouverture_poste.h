@@ -6,6 +6,12 @@
 #include <optional>
 
 #include "board/poignee.h"
+#include "commun/textes_centrale.h"
+
+// The module's UART (the Pi's PL011) and its line speed.
+inline constexpr const char* port_module = textes_centrale::port_module.data();
+inline constexpr int vitesse_module = 115200;
+inline constexpr int echec_wiringpi = -1;
 
 struct poste_ouvert {
     poignee horloge;  // clock chip, I2C 0x68

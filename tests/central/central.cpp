@@ -40,10 +40,7 @@ public:
     int scans() const { return scans_; }
 
 private:
-    void repondre(instant delai, std::string octets) {
-        carte_.horloge().planifier(carte_.maintenant() + delai,
-                                   [this, octets = std::move(octets)] { carte_.livrer(octets); });
-    }
+    void repondre(instant delai, std::string octets) { livrer_dans(carte_, delai, std::move(octets)); }
     carte_simulee& carte_;
     int premier_;
     int scans_ = 0;

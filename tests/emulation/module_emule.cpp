@@ -150,6 +150,28 @@ TEST_F(module_emule_test, scan_liaison_canal_de_donnees_et_fin_de_liaison) {
     EXPECT_EQ(pair.lu_dans(0), "Connection End\r\n");
 }
 
+// "D" dumps the module's own information, its address first, one line each in the order of the
+// user's guide; the peer it is linked with while it is.
+TEST_F(module_emule_test, d_donne_l_adresse_du_module_puis_son_nom_son_role_et_sa_liaison) {
+    poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
+    poste pair(ordo, radio, "peripherique", "001ec0a1b2c3", -79);
+    pair.carte.digital_write(reveil, 1);
+    pair.lu_dans(millisecondes(10));
+    pair.envoyer("D\r");
+    EXPECT_EQ(pair.lu_dans(millisecondes(20)),
+              "BTA=001EC0A1B2C3\r\nName=RN4020_B2C3\r\nRole=Peripheral\r\nConnected=no\r\n"
+              "Bonded=no\r\nServer Service=00000000\r\n");
+
+    central.mettre_en_role("92000000");
+    pair.mettre_en_role("32000000");
+    central.envoyer("E,0,001EC0A1B2C3\r");
+    central.lu_dans(millisecondes(100));
+    central.envoyer("d\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(20)),
+              "BTA=001EC0D4E5F6\r\nName=RN4020_E5F6\r\nRole=Central\r\nConnected=001EC0A1B2C3,0\r\n"
+              "Bonded=no\r\nServer Service=00000000\r\n");
+}
+
 TEST_F(module_emule_test, une_adresse_inconnue_ne_relie_rien_et_une_adresse_illisible_est_refusee) {
     poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
     poste pair(ordo, radio, "peripherique", "001EC0A1B2C3", -79);
@@ -374,12 +396,12 @@ TEST_F(module_emule_test, les_voisins_s_entendent_au_scan_et_aucun_n_ouvre_mldp)
     // Heard in the order of their discovery times: 20, 25, 28, 45, 55, 70 ms.
     EXPECT_EQ(central.lu_dans(millisecondes(100)),
               "AOK\r\n"
-              "E4B8A3000003,0,-5B\r\n"   // balise
-              "5C497D000001,0,-48\r\n"   // téléviseur
-              "0C8B95000005,0,-4D\r\n"   // ampoule
-              "6D2E91B00002,1,-3A\r\n"   // téléphone, a random address
-              "3F60E2000006,0,-42\r\n"   // enceinte
-              "7A1C44D00004,1,-55\r\n");  // montre, a random address
+              "E4B8A3000003,0,,FEAA,-5B\r\n"             // balise: a service, no name
+              "5C497D000001,0,-48\r\n"                   // téléviseur: its address alone
+              "0C8B95000005,0,,FE0F,-4D\r\n"             // ampoule
+              "6D2E91B00002,1,-3A\r\n"                   // téléphone, a random address
+              "3F60E2000006,0,Enceinte salon,,-42\r\n"   // enceinte: a name, no service
+              "7A1C44D00004,1,Montre Leo,180D,-55\r\n");  // montre: both, a random address
     central.envoyer("x\r");
     central.lu_dans(millisecondes(10));
 
@@ -411,6 +433,53 @@ TEST_F(module_emule_test, les_voisins_s_entendent_au_scan_et_aucun_n_ouvre_mldp)
     for (const auto& v : voisins.voisins()) {
         EXPECT_TRUE(radio.annonce(*v)) << v->adresse();
     }
+}
+
+// "f" with the guide's scan interval and window, each 4 hexadecimal digits in 0.625 ms units from
+// 0004 to 4000, the window no longer than the interval; anything else is refused and starts no scan.
+TEST_F(module_emule_test, le_scan_prend_l_intervalle_et_la_fenetre_du_guide) {
+    poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
+    poste pair(ordo, radio, "pair", "001EC0A1B2C3", -79);
+    pair.mettre_en_role("32000000");
+    central.mettre_en_role("92000000");
+    const struct {
+        const char* commande;
+        bool accepte;
+    } cas[] = {
+        {"f\r", true},
+        {"F\r", true},
+        {"f,0258,0190\r", true},   // 375 ms, 250 ms
+        {"f,0004,0004\r", true},   // 2.5 ms, the least
+        {"f,4000,4000\r", true},   // 10.24 s, the most
+        {"f,4001,0190\r", false},  // an interval past 10.24 s
+        {"f,0258,0003\r", false},  // a window under 2.5 ms
+        {"f,0190,0258\r", false},  // a window longer than the interval
+        {"f,258,190\r", false},    // three digits
+        {"f,0258\r", false},       // the window missing
+        {"f,0258,019G\r", false},
+        {"f,1\r", false},
+    };
+    for (const auto& c : cas) {
+        central.envoyer(c.commande);
+        const std::string attendu = c.accepte ? "AOK\r\n001EC0A1B2C3,0,-4F\r\n" : "ERR\r\n";
+        EXPECT_EQ(central.lu_dans(millisecondes(100)), attendu) << litteral(c.commande);
+        central.envoyer("x\r");
+        EXPECT_EQ(central.lu_dans(millisecondes(10)), "AOK\r\n") << litteral(c.commande);
+    }
+}
+
+// What the module's guide leaves to later modules of the family is not there: the white list
+// commands of the RN4870 ("JA", "JC", "JD") are unknown to it, so the scan still reports everyone.
+TEST_F(module_emule_test, les_commandes_de_liste_blanche_des_modules_suivants_sont_refusees) {
+    poste central(ordo, radio, "centrale", "001EC0D4E5F6", -60);
+    const voisinage voisins(radio, 1);
+    central.mettre_en_role("92000000");
+    for (const char* commande : {"ja,0,001EC0A1B2C3\r", "jd\r", "jc\r"}) {
+        central.envoyer(commande);
+        EXPECT_EQ(central.lu_dans(millisecondes(10)), "ERR\r\n") << litteral(commande);
+    }
+    central.envoyer("f\r");
+    EXPECT_EQ(central.lu_dans(millisecondes(100)), "AOK\r\n5C497D000001,0,-48\r\n");
 }
 
 }  // namespace

@@ -96,4 +96,61 @@ TEST(programmes_test, sans_bus_i2c_le_disent_et_sortent_en_echec) {
     }
 }
 
+std::vector<std::string> avec(const char* programme, std::vector<std::string> arguments) {
+    std::vector<std::string> mots = commande(programme);
+    mots.insert(mots.end(), arguments.begin(), arguments.end());
+    return mots;
+}
+
+// An argument the peripheral's program does not know starts no run: one line, status 2.
+TEST(programmes_test, quento_peripherique_refuse_un_argument_inconnu_sans_rien_ouvrir) {
+    const std::string utilisation = " ; utilisation : quento-peripherique [--adresse | --aide | --version]\n";
+    struct cas {
+        std::vector<std::string> arguments;
+        std::string erreur;
+    };
+    const cas essais[] = {
+        {{"--adress"}, "quento-peripherique : argument inconnu \xc2\xab --adress \xc2\xbb" + utilisation},
+        {{"-h"}, "quento-peripherique : argument inconnu \xc2\xab -h \xc2\xbb" + utilisation},
+        {{"--aide=oui"}, "quento-peripherique : argument inconnu \xc2\xab --aide=oui \xc2\xbb" + utilisation},
+        {{"adresse"}, "quento-peripherique : argument inconnu \xc2\xab adresse \xc2\xbb" + utilisation},
+        {{""}, "quento-peripherique : argument inconnu \xc2\xab  \xc2\xbb" + utilisation},
+        {{"--adresse", "--aide"}, "quento-peripherique : un seul argument \xc3\xa0 la fois" + utilisation},
+    };
+    for (const cas& essai : essais) {
+        SCOPED_TRACE(essai.arguments.front());
+        const sortie_programme resultat = lancer(avec(QUENTO_PERIPHERIQUE, essai.arguments));
+        EXPECT_EQ(resultat.erreurs, essai.erreur);
+        EXPECT_EQ(resultat.standard, "");
+        EXPECT_EQ(resultat.statut, 2);
+    }
+}
+
+TEST(programmes_test, quento_peripherique_donne_son_aide_et_sa_version) {
+    const sortie_programme aide = lancer(avec(QUENTO_PERIPHERIQUE, {"--aide"}));
+    EXPECT_TRUE(aide.standard.starts_with("Utilisation : quento-peripherique [--adresse | --aide | --version]\n"))
+        << aide.standard;
+    EXPECT_NE(aide.standard.find("  --adresse "), std::string::npos);
+    EXPECT_EQ(aide.erreurs, "");
+    EXPECT_EQ(aide.statut, 0);
+    const sortie_programme help = lancer(avec(QUENTO_PERIPHERIQUE, {"--help"}));
+    EXPECT_EQ(help.standard, aide.standard);
+    EXPECT_EQ(help.statut, 0);
+    const sortie_programme version = lancer(avec(QUENTO_PERIPHERIQUE, {"--version"}));
+    EXPECT_EQ(version.standard, "quento-peripherique " QUENTO_VERSION "\n");
+    EXPECT_EQ(version.erreurs, "");
+    EXPECT_EQ(version.statut, 0);
+}
+
+TEST(programmes_test, quento_peripherique_adresse_sans_uart_le_dit) {
+    if (std::filesystem::exists("/dev/ttyAMA0")) {
+        GTEST_SKIP() << "this machine has the Pi's UART";
+    }
+    const sortie_programme resultat = lancer(avec(QUENTO_PERIPHERIQUE, {"--adresse"}));
+    EXPECT_EQ(resultat.erreurs,
+              "quento-peripherique : impossible d'ouvrir le port /dev/ttyAMA0 : No such file or directory\n");
+    EXPECT_EQ(resultat.standard, "");
+    EXPECT_EQ(resultat.statut, 1);
+}
+
 }  // namespace

@@ -326,6 +326,135 @@ TEST_F(signaux_pendant_la_lecture_test, le_delai_finit_par_expirer_malgre_les_si
     EXPECT_EQ(lu, -1);
 }
 
+// The kernel restarts a read() that a SA_RESTART handler or a stop cut short, and VTIME with it:
+// the time-out is the port's own deadline, which neither pushes back. Real time here: the bounds
+// are wide, a restarted VTIME misses them by seconds.
+constexpr auto delai_court = std::chrono::milliseconds(100);  // changer_delai_lecture(1)
+constexpr auto intervalle_signaux = std::chrono::milliseconds(20);
+constexpr auto duree_signaux = std::chrono::seconds(3);  // a read restarted each time outlasts it
+
+class signaux_avec_reprise_test : public port_serie_test {
+protected:
+    void SetUp() override {
+        port_serie_test::SetUp();
+        struct sigaction action {};
+        action.sa_handler = compter_signal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGUSR1, &action, &ancienne_);
+        signaux_recus = 0;
+    }
+    void TearDown() override {
+        sigaction(SIGUSR1, &ancienne_, nullptr);
+        port_serie_test::TearDown();
+    }
+
+    // Signals the calling thread every 20 ms, for three seconds at most, while it reads.
+    std::thread signaler(const std::atomic<bool>& fini) {
+        const pthread_t cible = pthread_self();
+        return std::thread([cible, &fini] {
+            const auto fin = horloge_essai::now() + duree_signaux;
+            while (!fini && horloge_essai::now() < fin) {
+                pthread_kill(cible, SIGUSR1);
+                std::this_thread::sleep_for(intervalle_signaux);
+            }
+        });
+    }
+
+    struct sigaction ancienne_ {};
+};
+
+TEST_F(signaux_avec_reprise_test, le_delai_tient_malgre_un_signal_toutes_les_20_ms) {
+    ASSERT_EQ(serie::changer_delai_lecture(poignee_, 1), 0);
+    std::atomic<bool> fini{false};
+    const auto debut = horloge_essai::now();
+    std::thread signaleur = signaler(fini);
+    const int lu = serialGetchar(poignee_);
+    const int erreur = errno;
+    const auto duree = horloge_essai::now() - debut;
+    fini = true;
+    signaleur.join();
+    EXPECT_EQ(lu, -1);
+    EXPECT_EQ(erreur, ETIMEDOUT);
+    EXPECT_GE(duree, delai_court);
+    EXPECT_LT(duree, std::chrono::seconds(1)) << "the signals pushed the time-out back";
+    EXPECT_GE(signaux_recus, 2);
+}
+
+TEST_F(signaux_avec_reprise_test, l_octet_arrive_malgre_les_signaux) {
+    std::atomic<bool> fini{false};
+    std::thread signaleur = signaler(fini);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ecrire_maitre(pty_.maitre(), "k");
+    const int lu = serialGetchar(poignee_);
+    fini = true;
+    signaleur.join();
+    EXPECT_EQ(lu, 'k');
+}
+
+// The process stopped (SIGSTOP) while it reads, and continued (SIGCONT) after its deadline: the
+// read ends when it runs again, with what came in meanwhile or with ETIMEDOUT, not a whole
+// time-out later. A child of the test stops and continues it, and says when it continued.
+TEST_F(port_serie_test, un_arret_du_processus_ne_repousse_pas_le_delai) {
+    constexpr int dixiemes = 10;  // deadline at 1 s
+    constexpr timespec avant_arret{0, 300'000'000};
+    constexpr timespec duree_arret{1, 0};  // continued at 1.3 s, past the deadline
+    struct cas {
+        const char* nom;
+        const char* envoye_pendant_l_arret;
+        int attendu;
+    };
+    const cas essais[] = {
+        {"nothing comes", "", -1},
+        {"a byte comes while it is stopped", "\x5a", 0x5a},
+    };
+    for (const cas& essai : essais) {
+        SCOPED_TRACE(essai.nom);
+        ASSERT_EQ(serie::changer_delai_lecture(poignee_, dixiemes), 0);
+        int tube[2];
+        ASSERT_EQ(pipe(tube), 0);
+        const pid_t parent = getpid();
+        const int maitre = pty_.maitre();
+        const std::string_view envoi = essai.envoye_pendant_l_arret;
+        const pid_t enfant = fork();
+        ASSERT_GE(enfant, 0);
+        if (enfant == 0) {
+            // Only async-signal-safe calls in the child of a threaded program.
+            nanosleep(&avant_arret, nullptr);
+            kill(parent, SIGSTOP);
+            if (!envoi.empty() && write(maitre, envoi.data(), envoi.size()) < 0) {
+                _exit(1);
+            }
+            nanosleep(&duree_arret, nullptr);
+            timespec reprise{};
+            clock_gettime(CLOCK_MONOTONIC, &reprise);
+            kill(parent, SIGCONT);
+            _exit(write(tube[1], &reprise, sizeof reprise) == sizeof reprise ? 0 : 1);
+        }
+        close(tube[1]);
+        const auto debut = horloge_essai::now();
+        const int lu = serialGetchar(poignee_);
+        const int erreur = errno;
+        const auto fin = horloge_essai::now();
+        timespec reprise{};
+        const bool dite = read(tube[0], &reprise, sizeof reprise) == sizeof reprise;
+        close(tube[0]);
+        int statut = -1;
+        waitpid(enfant, &statut, 0);
+        ASSERT_TRUE(dite && WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+        const horloge_essai::time_point continue_a(std::chrono::seconds(reprise.tv_sec) +
+                                                   std::chrono::nanoseconds(reprise.tv_nsec));
+        EXPECT_EQ(lu, essai.attendu);
+        if (essai.attendu < 0) {
+            EXPECT_EQ(erreur, ETIMEDOUT);
+        }
+        EXPECT_GE(fin - debut, std::chrono::milliseconds(100) * dixiemes);
+        EXPECT_GE(fin, continue_a) << "the read ended before the stop, the case shows nothing";
+        EXPECT_LT(fin - continue_a, std::chrono::milliseconds(500))
+            << "the read went on for a time-out after the process was continued";
+    }
+}
+
 TEST(ouverture_port_serie_test, vitesses_usuelles_prises_par_le_noyau) {
     paire_pty pty;
     ASSERT_TRUE(pty.prete());

@@ -36,7 +36,9 @@ TEST(configuration, toutes_les_cles) {
         "utilisateur = quento\n"
         "fichier_mot_de_passe = /etc/quento/mdp\n"
         "prefixe = maison/cabane\n"
-        "prefixe_decouverte = ha\n");
+        "prefixe_decouverte = ha\n"
+        "expiration = 1h\n"
+        "configuration_centrale = /srv/centrale.conf\n");
     ASSERT_TRUE(lue.configuration) << lue.erreur;
     const configuration_publication& c = *lue.configuration;
     EXPECT_TRUE(c.actif);
@@ -49,6 +51,8 @@ TEST(configuration, toutes_les_cles) {
     EXPECT_EQ(c.prefixe, "maison/cabane");
     EXPECT_EQ(c.prefixe_decouverte, "ha");
     EXPECT_EQ(c.identifiant, "maison_cabane");
+    EXPECT_EQ(c.expiration_s, 3600);
+    EXPECT_EQ(c.configuration_centrale, "/srv/centrale.conf");
 }
 
 TEST(configuration, valeurs_par_defaut) {
@@ -59,6 +63,10 @@ TEST(configuration, valeurs_par_defaut) {
     EXPECT_EQ(lue.configuration->prefixe_decouverte, "homeassistant");
     EXPECT_EQ(lue.configuration->port_effectif(), 1883);
     EXPECT_FALSE(lue.configuration->tls);
+    EXPECT_EQ(lue.configuration->expiration_s, 2400);  // 40 min
+    EXPECT_EQ(lue.configuration->configuration_centrale, "/etc/quento/centrale.conf");
+    EXPECT_EQ(lire("expiration = 0\n").configuration->expiration_s, 0);
+    EXPECT_EQ(lire("expiration = 90\n").configuration->expiration_s, 90);
 }
 
 TEST(configuration, tls_change_le_port_par_defaut) {
@@ -107,6 +115,12 @@ const cas_erreur erreurs[] = {
      "/etc/quento/publication.conf : fichier_mot_de_passe illisible : /absent"},
     {"ac_absente", "actif = oui\nhote = h\ntls = oui\nfichier_ac = /absente.crt\n",
      "/etc/quento/publication.conf : fichier_ac illisible : /absente.crt"},
+    {"expiration_texte", "expiration = bientôt\n",
+     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 40min, 2h ; 0 : jamais)"},
+    {"expiration_negative", "expiration = -5min\n",
+     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 40min, 2h ; 0 : jamais)"},
+    {"expiration_fraction", "expiration = 1500ms\n",
+     "/etc/quento/publication.conf, ligne 1 : « expiration » est une durée en secondes entières (par exemple 40min, 2h ; 0 : jamais)"},
     {"mot_de_passe_seul", "actif = oui\nhote = h\nmot_de_passe = a\n",
      "/etc/quento/publication.conf : un mot de passe sans « utilisateur »"},
 };

@@ -38,6 +38,17 @@ TEST_F(dossier_etat, absent_puis_ecrit_puis_remplace) {
     EXPECT_EQ(contenu, "s=a;i=2\n");
 }
 
+TEST_F(dossier_etat, autre_fichier_du_dossier) {
+    std::string erreur;
+    EXPECT_FALSE(lire_fichier_etat(dossier_, "etats", erreur));
+    EXPECT_EQ(erreur, "");
+    ASSERT_TRUE(ecrire_fichier_etat(dossier_, "etats", "1\t{}\ta/etat\n", erreur)) << erreur;
+    // Read back as written, its line ends kept; the cursor beside it untouched.
+    EXPECT_EQ(lire_fichier_etat(dossier_, "etats", erreur), "1\t{}\ta/etat\n");
+    EXPECT_FALSE(lire_curseur(dossier_, erreur));
+    EXPECT_FALSE(fs::exists(dossier_ / "etats.nouveau"));
+}
+
 TEST_F(dossier_etat, dossier_absent) {
     std::string erreur;
     const std::string absent = (dossier_ / "absent").string();

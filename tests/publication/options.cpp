@@ -69,4 +69,23 @@ TEST(arguments, journalctl_apres_le_curseur) {
               arguments.end());
 }
 
+// journalctl follows a file through its folder: a bare name is given one, other paths stay as typed.
+TEST(arguments, fichier_suivi_dans_son_dossier) {
+    const struct {
+        const char* chemin;
+        const char* argument;
+    } cas[] = {
+        {"releves.journal", "--file=./releves.journal"},
+        {"copie/releves.journal", "--file=copie/releves.journal"},
+        {"/var/log/r.journal", "--file=/var/log/r.journal"},
+    };
+    for (const auto& c : cas) {
+        const source_journal source{source_journal::genre::fichier, c.chemin};
+        for (const bool suivre : {true, false}) {
+            const std::vector<std::string> arguments = arguments_publication(source, "", suivre);
+            EXPECT_NE(std::find(arguments.begin(), arguments.end(), c.argument), arguments.end()) << c.chemin;
+        }
+    }
+}
+
 }  // namespace

@@ -265,3 +265,54 @@ TEST(lecture_journal, noms_des_resultats) {
 }
 
 }  // namespace
+
+// A central with its peers listed: one result line a peer read, one line a peer missed.
+namespace {
+
+const std::string grenier = "D1E2F3A4B5C6";
+
+TEST(lecture_journal, un_run_de_plusieurs_pairs_garde_chaque_lecture_dans_l_ordre) {
+    const auto lues = lire_executions(journal_de({{{ligne_lue, "19.2\t-80\t" + grenier, "\r\n1\t-60\t" + adresse, fin_ok}}}));
+    ASSERT_EQ(lues.terminees.size(), 1u);
+    const execution& run = lues.terminees[0];
+    EXPECT_EQ(run.resultat, resultat_execution::lecture);
+    ASSERT_EQ(run.lectures.size(), 3u);
+    EXPECT_EQ(run.lectures[0].adresse, adresse);
+    EXPECT_EQ(run.lectures[0].temperature, 21.5);
+    EXPECT_EQ(run.lectures[1].adresse, grenier);
+    EXPECT_EQ(run.lectures[1].charge, "19.2");
+    EXPECT_EQ(run.lectures[1].signal, -80);
+    EXPECT_EQ(run.lectures[2].charge, "\r\n1");  // its own pieces, not the line before
+    // The run's own fields stay those of its first line.
+    EXPECT_EQ(run.charge, "21.5");
+    EXPECT_EQ(run.adresse, adresse);
+    EXPECT_EQ(run.signal, -79);
+    EXPECT_EQ(run.pairs_manques, 0u);
+}
+
+TEST(lecture_journal, un_run_partiel_compte_ses_pairs_manques) {
+    const std::string fin_partielle = "fin_execution resultat=exit-code code=exited statut=4";
+    const auto lues = lire_executions(journal_de({{{"Pair " + adresse + " (salon) : non entendu",
+                                                    "19.2\t-80\t" + grenier,
+                                                    "Pair 5C0A11223344 : connecté, mais aucune donnée reçue",
+                                                    fin_partielle}}}));
+    ASSERT_EQ(lues.terminees.size(), 1u);
+    const execution& run = lues.terminees[0];
+    EXPECT_EQ(run.resultat, resultat_execution::lecture);
+    EXPECT_EQ(run.pairs_manques, 2u);
+    ASSERT_EQ(run.lectures.size(), 1u);
+    EXPECT_EQ(run.adresse, grenier);
+    EXPECT_EQ(run.fin_service, "exit-code");
+    EXPECT_EQ(run.problemes_connexion, 0u);
+}
+
+TEST(lecture_journal, un_run_sans_aucun_pair_lu_recommence_comme_sans_configuration) {
+    const auto lues = lire_executions(journal_de(
+        {{{"Pair " + adresse + " (salon) : non entendu", "Problèmes de connexion", ligne_lue, fin_ok}}}));
+    ASSERT_EQ(lues.terminees.size(), 1u);
+    EXPECT_EQ(lues.terminees[0].problemes_connexion, 1u);
+    EXPECT_EQ(lues.terminees[0].pairs_manques, 1u);
+    EXPECT_EQ(lues.terminees[0].lectures.size(), 1u);
+}
+
+}  // namespace

@@ -192,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                     cas_usage{"graine_de_plus_de_32_bits", "--graine 4294967296",
                               "valeur invalide pour --graine : 4294967296"},
                     cas_usage{"capture_sans_fichier", "--vcd", "l'option --vcd demande une valeur"},
+                    cas_usage{"neuf_peripheriques", "--peripheriques 9", "valeur invalide pour --peripheriques : 9"},
+                    cas_usage{"aucun_peripherique", "--peripheriques 0", "valeur invalide pour --peripheriques : 0"},
+                    cas_usage{"configuration_sans_fichier", "--config", "l'option --config demande une valeur"},
                     cas_usage{"decouverte_au_dela_de_la_borne", "--decouverte 104166667j",
                               "valeur invalide pour --decouverte : 104166667j"},
                     cas_usage{"taille_nulle", "--taille-max 0", "valeur invalide pour --taille-max : 0"},
@@ -213,10 +216,50 @@ TEST(executable_test, l_aide_decrit_chaque_option) {
         for (const char* mot : {"--adresse", "--signal", "--temperature", "--retard", "--sans-pair", "--pair-muet",
                                 "--sans-module", "--panne", "--synchronisation", "--tentatives", "--duree", "--trace",
                                 "--vcd", "--chronogramme", "--taille-max", "--decouverte", "--graine",
+                                "--peripheriques N", "--config FICHIER",
                                 "Statut de sortie"}) {
             EXPECT_NE(r.sortie.find(mot), std::string::npos) << mot;
         }
     }
+}
+
+// The central's configuration is read before the run: a file that is not one stops it at once,
+// its one line naming the file (and the line), and nothing runs.
+TEST(executable_test, une_configuration_fausse_finit_avec_le_statut_2_et_sa_ligne) {
+    const std::string fausse = dossier() + "centrale_fausse.conf";
+    std::ofstream(fausse) << "# deux pairs\npair = 001EC0000001 salon\npair = 001EC0A1B2\n";
+    const std::string absente = dossier() + "absente.conf";
+    const struct {
+        std::string chemin;
+        std::string erreur;
+    } cas[] = {
+        {fausse, fausse + ", ligne 3 : « 001EC0A1B2 » n'est pas une adresse : 12 chiffres hexadécimaux, avec ou sans "
+                          "« : » (001EC0A1B2C3 ou 00:1E:C0:A1:B2:C3)"},
+        {absente, absente + " : fichier ou dossier introuvable"},
+        {dossier(), dossier() + " : c'est un dossier, pas un fichier de configuration"},
+    };
+    for (const auto& c : cas) {
+        const auto r = lancer("--config " + c.chemin + " --trace " + dossier() + "trace_config.txt");
+        EXPECT_EQ(r.sortie, "") << c.chemin;
+        EXPECT_EQ(r.erreur, "quento-simulation: " + c.erreur + "\nEssayez « quento-simulation --aide ».\n");
+        EXPECT_EQ(r.statut, 2) << c.chemin;
+        EXPECT_FALSE(std::filesystem::exists(dossier() + "trace_config.txt")) << c.chemin;
+    }
+}
+
+// Handed to the central, the configuration makes it read each listed board; one it does not hear
+// is said, and the run ends with a status of its own.
+TEST(executable_test, avec_une_configuration_chaque_pair_liste_est_lu) {
+    const std::string fichier = dossier() + "centrale_deux.conf";
+    std::ofstream(fichier) << "pair = 00:1e:c0:00:00:01 salon\npair = 001EC0000002 grenier\n";
+    const auto deux = lancer("--config " + fichier + " --peripheriques 2 --voisins 3");
+    EXPECT_EQ(deux.sortie, "21.5\t-79\t001EC0000001\n19.0\t-70\t001EC0000002\n");
+    EXPECT_EQ(deux.erreur, "");
+    EXPECT_EQ(deux.statut, 0);
+    const auto une = lancer("--config " + fichier + " --duree 10min");
+    EXPECT_EQ(une.sortie, "21.5\t-79\t001EC0000001\n");
+    EXPECT_EQ(une.erreur, "Pair 001EC0000002 (grenier) : non entendu\n");
+    EXPECT_EQ(une.statut, 6);
 }
 
 TEST(executable_test, la_trace_montre_les_deux_cartes_et_ne_change_pas_d_une_course_al_autre) {
