@@ -1,8 +1,10 @@
+# shellcheck shell=bash
 # The build of the Debian packages, shared by the user's command (paquets/construire) and the
 # CI's (.ci/paquets): what it needs from Debian, the flags, the static MQTT libraries, one package
 # build. Sourced from the source tree's top, under set -euo pipefail.
 
 # What a build needs, whatever checks follow it.
+# shellcheck disable=SC2034 # read by the scripts that source this one
 paquets_construction=(
     cmake ninja-build g++ make perl
     g++-aarch64-linux-gnu   # 64-bit Raspberry Pi OS
