@@ -1,6 +1,9 @@
 #include "releves/options.h"
 
-#include "releves/temps_local.h"
+#include <set>
+
+#include "commun/valeurs.h"
+#include "releves/date_saisie.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ lecture_options refus(const std::string& raison) {
 lecture_options lire_options(const std::vector<std::string>& arguments, std::int64_t maintenant_us) {
     options_releves o;
     bool source_donnee = false, format_donne = false;
+    std::set<std::string> vues;  // each option once: a second one is a mistake, not a choice
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::optional<std::string> attachee;  // --option=valeur
@@ -24,7 +28,7 @@ lecture_options lire_options(const std::vector<std::string>& arguments, std::int
         }
         const bool avec_valeur = option == "--fichier" || option == "--repertoire" || option == "--svg" ||
                                  option == "--depuis" || option == "--jusqua" || option == "--pair" ||
-                                 option == "--verifier";
+                                 option == "--verifier" || option == "--config";
         std::string valeur;
         if (avec_valeur) {
             if (attachee) {
@@ -37,7 +41,12 @@ lecture_options lire_options(const std::vector<std::string>& arguments, std::int
         } else if (attachee) {
             return refus("l'option « " + option + " » ne prend pas de valeur");
         }
-        if (option == "--aide" || option == "--help") {
+        const bool connue = avec_valeur || option == "--aide" || option == "--help" || option == "-h" ||
+                            option == "--csv" || option == "--json";
+        if (connue && !vues.insert(option).second) {
+            return refus("l'option « " + option + " » est donnée deux fois");
+        }
+        if (option == "--aide" || option == "--help" || option == "-h") {
             o.aide = true;
         } else if (option == "--fichier" || option == "--repertoire") {
             if (source_donnee) {
@@ -63,12 +72,24 @@ lecture_options lire_options(const std::vector<std::string>& arguments, std::int
         } else if (option == "--depuis" || option == "--jusqua") {
             const auto date = lire_date(valeur, maintenant_us);
             if (!date) {
-                return refus("date invalide pour « " + option + " » : « " + valeur +
-                             " » (par exemple 2026-12-25, \"2026-12-25 06:00\", 06:00, yesterday, -2h)");
+                return refus("date invalide pour « " + option + " » : « " + valeur + " » ; formes acceptées : " +
+                             std::string(formes_date));
             }
-            (option == "--depuis" ? o.depuis_us : o.jusqua_us) = *date;
+            if (option == "--depuis") {
+                o.depuis_us = date->premier_us;
+            } else {
+                o.jusqua_us = date->dernier_us;
+            }
         } else if (option == "--pair") {
+            if (valeur.empty()) {
+                return refus("« --pair » attend une adresse ou le nom d'un pair, pas un texte vide");
+            }
             o.pair = valeur;
+        } else if (option == "--config") {
+            if (valeur.empty()) {
+                return refus("chemin vide pour « --config »");
+            }
+            o.config = valeur;
         } else if (option == "--verifier") {
             const auto duree = lire_duree(valeur);
             if (!duree || *duree <= 0) {
