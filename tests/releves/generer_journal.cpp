@@ -3,7 +3,7 @@
 // stopped at their bound, a silent peer, a board off for half a day (a new boot), the system
 // clock set back one hour, both daylight-saving changes of the year (local time is the
 // reader's: TZ=Europe/Paris). For the bench, the pictures rendered in CI and docs/.
-//   quento-journal-essai jour|semaine|annee [DEBUT_EN_SECONDES]
+//   quento-journal-essai jour|semaine|annee|trois_ans [DEBUT_EN_SECONDES]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +30,14 @@ std::string hexa(std::uint64_t n) {
 
 int main(int argc, char** argv) {
     const std::string periode = argc > 1 ? argv[1] : "semaine";
-    const std::int64_t runs = periode == "jour" ? 96 : periode == "annee" ? 35040 : 672;
+    const std::int64_t runs = periode == "jour"        ? 96
+                              : periode == "annee"     ? 35040
+                              : periode == "trois_ans" ? 3 * 35040
+                                                       : 672;
     // 2026-01-01 00:00 UTC unless told: the year holds both changes of summer time.
     const std::int64_t debut = (argc > 2 ? std::atoll(argv[2]) : 1767225600LL) * s_us;
     std::string texte;
-    texte.reserve(static_cast<std::size_t>(runs) * 2400);
+    texte.reserve((1 << 22) + 4096);
     std::uint64_t numero = 1;
     std::string demarrage = hexa(7);
     std::int64_t recul = 0;  // the clock set back, from then on
