@@ -115,16 +115,21 @@ std::string texte_aide() {
     return R"(Utilisation : quento-releves [OPTION]...
 Montre les relevés de quento-centrale gardés dans son journal (journalctl
 --namespace=quento) : une ligne par exécution du service quento-centrale, la plus
-ancienne d'abord, en heure locale, puis un bilan.
+ancienne d'abord, en heure locale, puis un bilan, chaque pair à part.
 
 Source (par défaut le journal « quento » de cette machine) :
   --fichier FICHIER      un fichier de journal copié d'une carte (journalctl --file)
   --repertoire DOSSIER   un dossier de journal copié d'une carte (journalctl --directory)
+  --config FICHIER       les pairs et leurs noms (par défaut /etc/quento/centrale.conf,
+                         lu s'il existe)
 
 Choix :
   --depuis DATE          les exécutions commencées à partir de DATE
-  --jusqua DATE          les exécutions commencées jusqu'à DATE
-  --pair ADRESSE         les lectures de ce pair seulement (les échecs restent)
+  --jusqua DATE          les exécutions commencées jusqu'à DATE (une date sans heure :
+                         ce jour-là compris en entier)
+  --pair PAIR            les lectures de ce pair seulement (les échecs restent) : son
+                         adresse, en majuscules ou minuscules, avec ou sans « : », ou
+                         son nom dans la configuration
 
 Sorties :
   --csv                  CSV (RFC 4180) avec l'en-tête
@@ -132,10 +137,15 @@ Sorties :
   --json                 JSON Lines, un objet par exécution, les mêmes noms
   --svg FICHIER          écrit aussi une image SVG : température, signal, échecs
   --verifier DURÉE       une ligne : la dernière lecture a-t-elle moins de DURÉE ?
-  --aide, --help         ce texte
+  -h, --aide, --help     ce texte
 
-DATE : 2026-12-25, "2026-12-25 06:00", "2026-12-25 06:00:30", 06:00 (aujourd'hui),
-now, today, yesterday, tomorrow, -2h, "3j ago", @SECONDES (depuis 1970).
+DATE, en heure locale : 2026-12-25, "2026-12-25 06:00", "2026-12-25 06:00:30",
+06:00 (aujourd'hui) ; avec un décalage, comme les écrivent le CSV et le tableau :
+2026-12-25T06:00:30+01:00, "2026-12-25 06:00:30 +0100" ; maintenant, aujourd'hui,
+hier, demain (le jour entier) ; now, today, yesterday, tomorrow (minuit, comme pour
+journalctl) ; -2h, +30min, "il y a 3 j", "dans 2 h", "3j ago" ; @SECONDES (depuis
+1970). Une heure que le passage à l'heure d'hiver répète (02:30 fin octobre) prend
+les deux ; un décalage (+02:00 ou +01:00) choisit l'une.
 DURÉE : un nombre et une unité : ms, s, min, h ou j (jours) ; sans unité, des secondes.
 
 Résultats : « lecture » (la ligne du pair), « échec » (un périphérique impossible
@@ -144,9 +154,11 @@ borne de temps).
 
 Code de sortie :
   0   tout va bien (avec --verifier : dernière lecture assez récente)
-  1   --verifier : aucune lecture, ou la dernière est trop ancienne
-  2   ligne de commande incorrecte (option, date, durée)
-  3   journal illisible (journalctl absent, fichier ou dossier illisible)
+  1   --verifier : aucune lecture, la dernière trop ancienne ou datée dans le futur,
+      ou un journal abîmé
+  2   ligne de commande incorrecte (option, date, durée, pair)
+  3   journal illisible (journalctl absent, fichier ou dossier absent, tronqué, sans droits)
   4   le fichier SVG ne peut pas être écrit
+  5   la configuration des pairs est absente ou incorrecte
 )";
 }
