@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -156,7 +157,10 @@ int main(int argc, char** argv) {
             return;
         }
         bilan.ajouter(run);
-        switch (o.verifier_us ? format_sortie::tableau : o.format) {
+        if (o.verifier_us) {
+            return;
+        }
+        switch (o.format) {
         case format_sortie::csv:
             if (!entete_ecrite) {
                 ecrire_entete_csv(tampon);
@@ -168,9 +172,7 @@ int main(int argc, char** argv) {
             ajouter_json(run, tampon);
             break;
         case format_sortie::tableau:
-            if (!o.verifier_us) {
-                tableau.ajouter(run);
-            }
+            tableau.ajouter(run);
             break;
         }
         if (tampon.size() >= taille_envoi) {
