@@ -319,6 +319,7 @@ void lecteur_executions::prendre(const entree& e) {
         }
     } else if (est_pair_manque(message)) {
         ++run->pairs_manques;
+        run->manques.emplace_back(message);
     } else if (const auto ligne = lire_ligne_resultat(message)) {
         run->resultat = resultat_execution::lecture;
         lecture_execution lecture;

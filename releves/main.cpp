@@ -144,35 +144,42 @@ int main(int argc, char** argv) {
         if ((o.depuis_us && run.instant_us < *o.depuis_us) || (o.jusqua_us && run.instant_us > *o.jusqua_us)) {
             return;
         }
-        if (pair && run.resultat == resultat_execution::lecture && run.adresse != *pair) {
-            return;
+        std::optional<execution> du_pair;
+        if (pair) {
+            du_pair = lignes_du_pair(run, *pair);
+            if (!du_pair) {
+                return;
+            }
         }
-        bilan.ajouter(run);
+        const execution& choisi = du_pair ? *du_pair : run;
+        bilan.ajouter(choisi);
         if (o.verifier_us) {
             return;
         }
-        switch (o.format) {
-        case format_sortie::csv:
-            if (!entete_ecrite) {
-                ecrire_entete_csv(tampon);
-                entete_ecrite = true;
+        pour_chaque_ligne(choisi, [&](const execution& ligne) {
+            switch (o.format) {
+            case format_sortie::csv:
+                if (!entete_ecrite) {
+                    ecrire_entete_csv(tampon);
+                    entete_ecrite = true;
+                }
+                ajouter_csv(ligne, tampon);
+                break;
+            case format_sortie::json:
+                ajouter_json(ligne, tampon);
+                break;
+            case format_sortie::tableau:
+                if (!image_sur_sortie) {
+                    tableau.ajouter(ligne);
+                }
+                break;
             }
-            ajouter_csv(run, tampon);
-            break;
-        case format_sortie::json:
-            ajouter_json(run, tampon);
-            break;
-        case format_sortie::tableau:
-            if (!image_sur_sortie) {
-                tableau.ajouter(run);
+            if (o.svg) {
+                image.ajouter(ligne);
             }
-            break;
-        }
+        });
         if (tampon.size() >= taille_envoi) {
             envoyer();
-        }
-        if (o.svg) {
-            image.ajouter(run);
         }
     };
     lecteur_executions lecteur;
@@ -203,7 +210,7 @@ int main(int argc, char** argv) {
     }
 
     if (o.verifier_us) {
-        const verification v = verifier(bilan, *o.verifier_us, maintenant);
+        const verification v = verifier(bilan, *o.verifier_us, maintenant, *noms);
         std::cout << v.ligne;
         return v.fraiche && !abime ? statut_releves::ok : statut_releves::lecture_ancienne;
     }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "journal/lecture_journal.h"
 #include "releves/temps_local.h"
 
 namespace {
@@ -123,6 +124,70 @@ std::string texte_echappe(std::string_view octets) {
     return texte;
 }
 
+std::string adresse_manquee(std::string_view ligne) {
+    ligne.remove_prefix(std::min(ligne.size(), textes_journal::debut_pair_manque.size()));
+    return std::string(ligne.substr(0, std::min(ligne.find(' '), ligne.size())));
+}
+
+namespace {
+
+void prendre_lecture(execution& run, const lecture_execution& lecture) {
+    run.charge = lecture.charge;
+    run.temperature = lecture.temperature;
+    run.signal = lecture.signal;
+    run.adresse = lecture.adresse;
+}
+
+}  // namespace
+
+std::optional<execution> lignes_du_pair(const execution& run, const std::string& adresse) {
+    if (run.lectures.empty() && run.manques.empty()) {
+        return run;  // a failure or an interrupted run, which belongs to no peer
+    }
+    execution choisi = run;
+    std::erase_if(choisi.lectures, [&](const lecture_execution& l) { return l.adresse != adresse; });
+    std::erase_if(choisi.manques, [&](const std::string& m) { return adresse_manquee(m) != adresse; });
+    choisi.pairs_manques = static_cast<unsigned>(choisi.manques.size());
+    if (choisi.lectures.empty() && choisi.manques.empty()) {
+        return std::nullopt;
+    }
+    if (!choisi.lectures.empty()) {
+        prendre_lecture(choisi, choisi.lectures.front());
+    } else {
+        choisi.resultat = resultat_execution::echec;
+        choisi.charge.clear();
+        choisi.temperature.reset();
+        choisi.signal.reset();
+        choisi.adresse = adresse;
+        choisi.message = choisi.manques.front();
+        choisi.manques.clear();
+    }
+    return choisi;
+}
+
+void pour_chaque_ligne(const execution& run, const std::function<void(const execution&)>& ligne) {
+    if (run.lectures.size() <= 1 && run.manques.empty()) {
+        ligne(run);
+        return;
+    }
+    execution une = run;
+    une.lectures.clear();
+    une.manques.clear();
+    for (const lecture_execution& lecture : run.lectures) {
+        prendre_lecture(une, lecture);
+        ligne(une);
+    }
+    une.resultat = resultat_execution::echec;
+    une.charge.clear();
+    une.temperature.reset();
+    une.signal.reset();
+    for (const std::string& manque : run.manques) {
+        une.adresse = adresse_manquee(manque);
+        une.message = manque;
+        ligne(une);
+    }
+}
+
 void ecrire_entete_csv(std::string& texte) {
     texte += entete_csv;
     texte += "\r\n";
@@ -177,19 +242,39 @@ void bilan_releves::ajouter(const execution& run) {
         ++interrompues_;
         break;
     }
-    if (run.resultat != resultat_execution::lecture) {
-        return;
+    if (run.resultat == resultat_execution::lecture) {
+        if (run.lectures.empty()) {
+            lecture_execution seule{run.charge, run.temperature, run.signal.value_or(0), run.adresse};
+            compter(seule, run.instant_us);
+        }
+        for (const lecture_execution& lecture : run.lectures) {
+            compter(lecture, run.instant_us);
+        }
     }
-    auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&](const par_pair& p) { return p.adresse == run.adresse; });
+    for (const std::string& manque : run.manques) {
+        ++pair_de(adresse_manquee(manque)).non_entendu;
+    }
+}
+
+bilan_releves::par_pair& bilan_releves::pair_de(const std::string& adresse) {
+    auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&](const par_pair& p) { return p.adresse == adresse; });
     if (pair == pairs_.end()) {
-        pair = pairs_.insert(pairs_.end(), par_pair{run.adresse});
+        par_pair nouveau;
+        nouveau.adresse = adresse;
+        pair = pairs_.insert(pairs_.end(), std::move(nouveau));
     }
-    ++pair->lectures;
-    if (run.temperature) {
-        ++pair->temperatures;
-        pair->mini = std::min(pair->mini, *run.temperature);
-        pair->maxi = std::max(pair->maxi, *run.temperature);
-        pair->somme += *run.temperature;
+    return *pair;
+}
+
+void bilan_releves::compter(const lecture_execution& lecture, std::int64_t instant_us) {
+    par_pair& pair = pair_de(lecture.adresse);
+    ++pair.lectures;
+    pair.derniere = instant_us;
+    if (lecture.temperature) {
+        ++pair.temperatures;
+        pair.mini = std::min(pair.mini, *lecture.temperature);
+        pair.maxi = std::max(pair.maxi, *lecture.temperature);
+        pair.somme += *lecture.temperature;
     }
 }
 
@@ -219,6 +304,9 @@ std::string bilan_releves::texte(std::int64_t maintenant_us, const pairs_nommes&
                      une_decimale(pair->maxi) + " °C";
         } else {
             texte += ", aucune température";
+        }
+        if (pair->non_entendu > 0) {
+            texte += ", " + std::to_string(pair->non_entendu) + " fois non entendu";
         }
         texte += '\n';
     }
@@ -362,7 +450,8 @@ std::string texte_aucune_lecture(const std::string& pair, const apercu_journal& 
     return "Aucune lecture du pair " + noms.affiche(pair) + pairs_lus(journal, noms) + ".\n";
 }
 
-verification verifier(const bilan_releves& bilan, std::int64_t duree_us, std::int64_t maintenant_us) {
+verification verifier(const bilan_releves& bilan, std::int64_t duree_us, std::int64_t maintenant_us,
+                      const pairs_nommes& noms) {
     const auto derniere = bilan.derniere_lecture_us();
     if (!derniere) {
         return {false, "quento-releves : aucune lecture dans le journal\n"};
@@ -374,7 +463,23 @@ verification verifier(const bilan_releves& bilan, std::int64_t duree_us, std::in
                            "(timedatectl la montre)\n"};
     }
     if (age < duree_us) {
-        return {true, "quento-releves : dernière lecture le " + date_lisible(*derniere) + " (" + il_y_a(age) + ")\n"};
+        // Several peers: each must be heard within the duration.
+        std::string en_retard;
+        if (bilan.pairs().size() > 1) {
+            for (const auto& pair : bilan.pairs()) {
+                const std::string qui = noms.affiche(texte_echappe(pair.adresse));
+                if (!pair.derniere) {
+                    en_retard += "quento-releves : pair " + qui + " : aucune lecture\n";
+                } else if (maintenant_us - *pair.derniere >= duree_us) {
+                    en_retard += "quento-releves : pair " + qui + " : aucune lecture depuis " +
+                                 duree_lisible(maintenant_us - *pair.derniere) + ", la dernière le " +
+                                 date_lisible(*pair.derniere) + "\n";
+                }
+            }
+        }
+        return {en_retard.empty(),
+                "quento-releves : dernière lecture le " + date_lisible(*derniere) + " (" + il_y_a(age) + ")\n" +
+                    en_retard};
     }
     return {false, "quento-releves : aucune lecture depuis " + duree_lisible(age) + ", la dernière le " +
                        date_lisible(*derniere) + "\n"};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -26,9 +27,24 @@ inline constexpr std::size_t taille_envoi = 1 << 16;
 // A last reading ahead of the clock by more than this was dated by a wrong clock.
 inline constexpr std::int64_t avance_toleree_us = 60LL * 1000000;
 
+// The address a "Pair ADRESSE[ (NOM)] : …" line of the central names.
+std::string adresse_manquee(std::string_view ligne);
+// The run restricted to one peer's lines: its readings and the lines saying it was not heard.
+// None of them and a reading by others: nothing.
+std::optional<execution> lignes_du_pair(const execution& run, const std::string& adresse);
+// A row each: a run of several peers gives a row a result line, then one a peer not heard
+// ("échec", that peer's address, the central's line as message), all at the run's date; any
+// other run one row, as it is.
+void pour_chaque_ligne(const execution& run, const std::function<void(const execution&)>& ligne);
+
 void ecrire_entete_csv(std::string& texte);
 void ajouter_csv(const execution& run, std::string& texte);
 void ajouter_json(const execution& run, std::string& texte);
+
+struct verification {
+    bool fraiche = false;
+    std::string ligne;  // with its line end
+};
 
 // The runs counted, each peer's readings apart.
 class bilan_releves {
@@ -40,16 +56,21 @@ public:
     // A line of counts and the last reading, then a line a peer: its readings, its temperatures.
     std::string texte(std::int64_t maintenant_us, const pairs_nommes& noms) const;
 
-private:
     struct par_pair {
         std::string adresse;
-        std::size_t lectures = 0, temperatures = 0;
+        std::size_t lectures = 0, temperatures = 0, non_entendu = 0;
+        std::optional<std::int64_t> derniere;
         double mini = std::numeric_limits<double>::infinity(), maxi = -std::numeric_limits<double>::infinity();
         double somme = 0;
     };
+    const std::vector<par_pair>& pairs() const { return pairs_; }
+
+private:
     std::size_t executions_ = 0, lectures_ = 0, echecs_ = 0, interrompues_ = 0;
     std::optional<std::int64_t> derniere_;
     std::vector<par_pair> pairs_;  // in the order their first reading came
+    par_pair& pair_de(const std::string& adresse);
+    void compter(const lecture_execution& lecture, std::int64_t instant_us);
 };
 
 // The table: a row keeps the run's figures, its address and message shared with the rows alike.
@@ -99,9 +120,7 @@ std::string texte_aucun_releve(const apercu_journal& journal, std::optional<std:
 // "Aucune lecture du pair … ; pairs lus : …": a peer asked for that the runs chosen never read.
 std::string texte_aucune_lecture(const std::string& pair, const apercu_journal& journal, const pairs_nommes& noms);
 
-struct verification {
-    bool fraiche = false;
-    std::string ligne;  // with its line end
-};
-// Is the last reading younger than the duration, and not dated ahead of the clock?
-verification verifier(const bilan_releves& bilan, std::int64_t duree_us, std::int64_t maintenant_us);
+// Is the last reading younger than the duration, and not dated ahead of the clock? With several
+// peers read, every one of them must be: a line more names each peer late.
+verification verifier(const bilan_releves& bilan, std::int64_t duree_us, std::int64_t maintenant_us,
+                      const pairs_nommes& noms = pairs_nommes());
