@@ -47,6 +47,7 @@ struct execution {
     // first included, is here in the order printed.
     std::vector<lecture_execution> lectures;
     unsigned pairs_manques = 0;     // listed peers the run could not read: one line each
+    std::vector<std::string> manques;   // those lines, "Pair ADRESSE[ (NOM)] : non entendu" and alike
     std::string message;            // the device's message of a failed run
     std::string fin_service;        // systemd's $SERVICE_RESULT at the end (success, timeout…), empty without end marker
     bool fin_vue = false;           // the end marker was read

@@ -319,6 +319,7 @@ void lecteur_executions::prendre(const entree& e) {
         }
     } else if (est_pair_manque(message)) {
         ++run->pairs_manques;
+        run->manques.emplace_back(message);
     } else if (const auto ligne = lire_ligne_resultat(message)) {
         run->resultat = resultat_execution::lecture;
         lecture_execution lecture;
@@ -368,6 +369,20 @@ std::vector<execution> lecteur_executions::prendre_terminees() {
     std::vector<execution> prises = std::move(terminees_);
     terminees_.clear();
     index_terminees_.clear();
+    return prises;
+}
+
+std::vector<execution> lecteur_executions::prendre_terminees_sauf(std::size_t garder) {
+    if (terminees_.size() <= garder) {
+        return {};
+    }
+    const auto fin = terminees_.end() - static_cast<std::ptrdiff_t>(garder);
+    std::vector<execution> prises(std::make_move_iterator(terminees_.begin()), std::make_move_iterator(fin));
+    terminees_.erase(terminees_.begin(), fin);
+    index_terminees_.clear();
+    for (std::size_t i = 0; i < terminees_.size(); ++i) {
+        index_terminees_.emplace(terminees_[i].invocation, i);
+    }
     return prises;
 }
 
