@@ -101,6 +101,14 @@ TEST(sorties, les_lignes_d_un_pair_dans_un_run_de_plusieurs) {
     EXPECT_EQ(c->resultat, resultat_execution::echec);
     EXPECT_EQ(c->message, "Pair C (cave) : non entendu");
     EXPECT_EQ(c->adresse, "C");
+    bilan_releves bilan;
+    bilan.ajouter(*c);
+    EXPECT_EQ(bilan.texte(0, pairs_nommes()),
+              "1 exécution : 0 lecture, 1 échec, 0 interrompue ; aucune lecture\n  C : 0 lecture, aucune température, "
+              "1 fois non entendu\n");
+    std::vector<std::string> lignes_c;
+    pour_chaque_ligne(*c, [&](const execution& l) { lignes_c.push_back(l.adresse + " " + l.message); });
+    EXPECT_EQ(lignes_c, (std::vector<std::string>{"C Pair C (cave) : non entendu"}));
     EXPECT_FALSE(lignes_du_pair(run, "D"));
     execution panne;
     panne.resultat = resultat_execution::echec;
