@@ -138,6 +138,16 @@ void prendre_lecture(execution& run, const lecture_execution& lecture) {
     run.adresse = lecture.adresse;
 }
 
+// The row of a peer not heard: a failure at that peer's address, the central's line its message.
+void prendre_manque(execution& run, const std::string& manque) {
+    run.resultat = resultat_execution::echec;
+    run.charge.clear();
+    run.temperature.reset();
+    run.signal.reset();
+    run.adresse = adresse_manquee(manque);
+    run.message = manque;
+}
+
 }  // namespace
 
 std::optional<execution> lignes_du_pair(const execution& run, const std::string& adresse) {
@@ -154,13 +164,7 @@ std::optional<execution> lignes_du_pair(const execution& run, const std::string&
     if (!choisi.lectures.empty()) {
         prendre_lecture(choisi, choisi.lectures.front());
     } else {
-        choisi.resultat = resultat_execution::echec;
-        choisi.charge.clear();
-        choisi.temperature.reset();
-        choisi.signal.reset();
-        choisi.adresse = adresse;
-        choisi.message = choisi.manques.front();
-        choisi.manques.clear();
+        prendre_manque(choisi, choisi.manques.front());  // its line kept: counted against it
     }
     return choisi;
 }
@@ -177,13 +181,8 @@ void pour_chaque_ligne(const execution& run, const std::function<void(const exec
         prendre_lecture(une, lecture);
         ligne(une);
     }
-    une.resultat = resultat_execution::echec;
-    une.charge.clear();
-    une.temperature.reset();
-    une.signal.reset();
     for (const std::string& manque : run.manques) {
-        une.adresse = adresse_manquee(manque);
-        une.message = manque;
+        prendre_manque(une, manque);
         ligne(une);
     }
 }
@@ -400,9 +399,17 @@ void apercu_journal::ajouter(const execution& run) {
     ++executions;
     premier_us = std::min(premier_us, run.instant_us);
     dernier_us = std::max(dernier_us, run.instant_us);
-    if (run.resultat == resultat_execution::lecture &&
-        std::find(pairs.begin(), pairs.end(), run.adresse) == pairs.end()) {
-        pairs.push_back(run.adresse);
+    if (run.resultat != resultat_execution::lecture) {
+        return;
+    }
+    const auto lu = [&](const std::string& adresse) {
+        if (std::find(pairs.begin(), pairs.end(), adresse) == pairs.end()) {
+            pairs.push_back(adresse);
+        }
+    };
+    lu(run.adresse);
+    for (const lecture_execution& lecture : run.lectures) {
+        lu(lecture.adresse);
     }
 }
 

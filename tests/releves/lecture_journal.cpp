@@ -335,6 +335,8 @@ TEST(lecture_journal, un_run_partiel_compte_ses_pairs_manques) {
     const execution& run = lues.terminees[0];
     EXPECT_EQ(run.resultat, resultat_execution::lecture);
     EXPECT_EQ(run.pairs_manques, 2u);
+    EXPECT_EQ(run.manques, (std::vector<std::string>{"Pair " + adresse + " (salon) : non entendu",
+                                                     "Pair 5C0A11223344 : connecté, mais aucune donnée reçue"}));
     ASSERT_EQ(run.lectures.size(), 1u);
     EXPECT_EQ(run.adresse, grenier);
     EXPECT_EQ(run.fin_service, "exit-code");

@@ -698,3 +698,106 @@ TEST_F(releves, aide) {
 }
 
 }  // namespace
+
+// Runs of a central with its peers listed: a result line a peer read, one line a peer not heard
+// (the run then ends with status 4).
+const std::string c = "001EC0070809";
+const std::string partiel = "resultat=exit-code code=exited statut=4";
+constexpr std::int64_t hiver = 1767261600;  // 2026-01-01 10:00 UTC, 11:00 in Paris
+const std::vector<run_fixture> trois_pairs_fixture = {
+    {hiver, {{7, "21.5\t-79\t" + a}, {14, "19.0\t-62\t" + b}, {21, "4.5\t-88\t" + c}}, ok},
+    {hiver + 900, {{7, "21.0\t-78\t" + a}, {14, "Pair " + b + " (grenier) : non entendu"}, {21, "5.0\t-87\t" + c}},
+     partiel},
+    {hiver + 1800, {{7, "20.5\t-77\t" + a}, {14, "18.0\t-61\t" + b}}, ok},
+};
+
+TEST_F(releves, plusieurs_pairs_en_csv_une_ligne_par_lecture) {
+    const auto r = releve({"--fichier", journal(export_de(trois_pairs_fixture)).string(), "--csv"});
+    EXPECT_EQ(r.erreurs, "");
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie,
+              "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+              "2026-01-01T11:00:07+01:00,lecture,0,21.5,21.5,-79,001EC0A1B2C3,\r\n"
+              "2026-01-01T11:00:07+01:00,lecture,0,19.0,19,-62,001EC0D4E5F6,\r\n"
+              "2026-01-01T11:00:07+01:00,lecture,0,4.5,4.5,-88,001EC0070809,\r\n"
+              "2026-01-01T11:15:07+01:00,lecture,0,21.0,21,-78,001EC0A1B2C3,\r\n"
+              "2026-01-01T11:15:07+01:00,lecture,0,5.0,5,-87,001EC0070809,\r\n"
+              "2026-01-01T11:15:07+01:00,échec,0,,,,001EC0D4E5F6,Pair 001EC0D4E5F6 (grenier) : non entendu\r\n"
+              "2026-01-01T11:30:07+01:00,lecture,0,20.5,20.5,-77,001EC0A1B2C3,\r\n"
+              "2026-01-01T11:30:07+01:00,lecture,0,18.0,18,-61,001EC0D4E5F6,\r\n");
+}
+
+TEST_F(releves, plusieurs_pairs_en_json_les_memes_lignes) {
+    const auto r = releve({"--fichier", journal(export_de(trois_pairs_fixture)).string(), "--json"});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(std::count(r.sortie.begin(), r.sortie.end(), '\n'), 8);
+    EXPECT_NE(r.sortie.find("{\"date\":\"2026-01-01T11:15:07+01:00\",\"resultat\":\"échec\",\"problemes_connexion\":0,"
+                            "\"charge\":\"\",\"temperature\":null,\"signal\":null,\"adresse\":\"001EC0D4E5F6\","
+                            "\"message\":\"Pair 001EC0D4E5F6 (grenier) : non entendu\"}\n"),
+              std::string::npos)
+        << r.sortie;
+}
+
+TEST_F(releves, plusieurs_pairs_au_tableau_et_au_bilan) {
+    const auto r = releve({"--fichier", journal(export_de(trois_pairs_fixture)).string()});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_NE(r.sortie.find("\n2026-01-01 11:00:07 +0100  lecture   0          4.5     4.5          -88     001EC0070809\n"),
+              std::string::npos)
+        << r.sortie;
+    EXPECT_NE(r.sortie.find("\n2026-01-01 11:15:07 +0100  échec     0                                       001EC0D4E5F6  "
+                            "Pair 001EC0D4E5F6 (grenier) : non entendu\n"),
+              std::string::npos)
+        << r.sortie;
+    const std::string pairs =
+        "  001EC0A1B2C3 : 3 lectures, température mini 20.5 °C, moyenne 21.0 °C, maxi 21.5 °C\n"
+        "  001EC0D4E5F6 : 2 lectures, température mini 18.0 °C, moyenne 18.5 °C, maxi 19.0 °C, 1 fois non entendu\n"
+        "  001EC0070809 : 2 lectures, température mini 4.5 °C, moyenne 4.8 °C, maxi 5.0 °C\n";
+    EXPECT_NE(r.sortie.find("\n3 exécutions : 3 lectures, 0 échec, 0 interrompue ; "), std::string::npos) << r.sortie;
+    ASSERT_GE(r.sortie.size(), pairs.size());
+    EXPECT_EQ(r.sortie.substr(r.sortie.size() - pairs.size()), pairs);
+}
+
+TEST_F(releves, plusieurs_pairs_un_seul_choisi) {
+    const auto fichier = journal(export_de(trois_pairs_fixture)).string();
+    const fs::path conf = dossier_ / "centrale.conf";
+    std::ofstream(conf) << "pair = " + a + " salon\npair = " + b + " grenier\npair = " + c + " cave\n";
+    const auto grenier = releve({"--fichier", fichier, "--config", conf.string(), "--csv", "--pair", "grenier"});
+    EXPECT_EQ(grenier.statut, 0) << grenier.erreurs;
+    EXPECT_EQ(grenier.sortie,
+              "date,resultat,problemes_connexion,charge,temperature,signal,adresse,message\r\n"
+              "2026-01-01T11:00:07+01:00,lecture,0,19.0,19,-62,001EC0D4E5F6,\r\n"
+              "2026-01-01T11:15:07+01:00,échec,0,,,,001EC0D4E5F6,Pair 001EC0D4E5F6 (grenier) : non entendu\r\n"
+              "2026-01-01T11:30:07+01:00,lecture,0,18.0,18,-61,001EC0D4E5F6,\r\n");
+    const auto cave = releve({"--fichier", fichier, "--config", conf.string(), "--pair", "cave"});
+    EXPECT_EQ(cave.statut, 0) << cave.erreurs;
+    EXPECT_NE(cave.sortie.find("\n2 exécutions : 2 lectures, 0 échec, 0 interrompue ; "), std::string::npos)
+        << cave.sortie;
+    EXPECT_EQ(cave.sortie.find(a), std::string::npos) << cave.sortie;
+}
+
+TEST_F(releves, plusieurs_pairs_verifier_nomme_celui_en_retard) {
+    const std::int64_t maintenant =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto fichier =
+        journal(export_de({{maintenant - 7200 - 7, {{7, "21.5\t-79\t" + a}, {14, "19.0\t-62\t" + b}}, ok},
+                           {maintenant - 600, {{7, "21.0\t-78\t" + a}, {14, "Pair " + b + " : non entendu"}}, partiel}}))
+            .string();
+    const auto tous = releve({"--fichier", fichier, "--verifier", "3h"});
+    EXPECT_EQ(tous.statut, 0) << tous.sortie;
+    EXPECT_EQ(std::count(tous.sortie.begin(), tous.sortie.end(), '\n'), 1) << tous.sortie;
+    const auto un = releve({"--fichier", fichier, "--verifier", "1h"});
+    EXPECT_EQ(un.statut, 1);
+    const std::string retard = "\nquento-releves : pair 001EC0D4E5F6 : aucune lecture depuis 2 h 0 min, la dernière le ";
+    EXPECT_NE(un.sortie.find(retard), std::string::npos) << un.sortie;
+    EXPECT_EQ(un.sortie.find(a), std::string::npos) << un.sortie;
+}
+
+TEST_F(releves, plusieurs_pairs_dans_l_image) {
+    const fs::path image = dossier_ / "trois.svg";
+    const auto r = releve({"--fichier", journal(export_de(trois_pairs_fixture)).string(), "--svg", image.string()});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    const std::string svg = lire(image);
+    for (const std::string& pair : {a, b, c}) {
+        EXPECT_NE(svg.find(pair), std::string::npos) << pair;
+    }
+}

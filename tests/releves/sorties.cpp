@@ -74,4 +74,49 @@ TEST(sorties, verifier_sans_lecture_ni_age) {
                              "+0000\n");
 }
 
+TEST(sorties, l_adresse_d_un_pair_manque) {
+    const std::pair<const char*, const char*> cas[] = {
+        {"Pair 001EC0A1B2C3 (salon) : non entendu", "001EC0A1B2C3"},
+        {"Pair 5C0A11223344 : connecté, mais aucune donnée reçue", "5C0A11223344"},
+        {"Pair ", ""},
+    };
+    for (const auto& [ligne, adresse] : cas) {
+        EXPECT_EQ(adresse_manquee(ligne), adresse) << ligne;
+    }
+}
+
+TEST(sorties, les_lignes_d_un_pair_dans_un_run_de_plusieurs) {
+    execution run;
+    run.resultat = resultat_execution::lecture;
+    run.lectures = {{"21.5", 21.5, -79, "A"}, {"19.0", 19.0, -62, "B"}};
+    run.manques = {"Pair C (cave) : non entendu"};
+    run.pairs_manques = 1;
+    const auto b = lignes_du_pair(run, "B");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->adresse, "B");
+    EXPECT_EQ(b->charge, "19.0");
+    EXPECT_EQ(b->pairs_manques, 0u);
+    const auto c = lignes_du_pair(run, "C");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->resultat, resultat_execution::echec);
+    EXPECT_EQ(c->message, "Pair C (cave) : non entendu");
+    EXPECT_EQ(c->adresse, "C");
+    bilan_releves bilan;
+    bilan.ajouter(*c);
+    EXPECT_EQ(bilan.texte(0, pairs_nommes()),
+              "1 exécution : 0 lecture, 1 échec, 0 interrompue ; aucune lecture\n  C : 0 lecture, aucune température, "
+              "1 fois non entendu\n");
+    std::vector<std::string> lignes_c;
+    pour_chaque_ligne(*c, [&](const execution& l) { lignes_c.push_back(l.adresse + " " + l.message); });
+    EXPECT_EQ(lignes_c, (std::vector<std::string>{"C Pair C (cave) : non entendu"}));
+    EXPECT_FALSE(lignes_du_pair(run, "D"));
+    execution panne;
+    panne.resultat = resultat_execution::echec;
+    EXPECT_TRUE(lignes_du_pair(panne, "D"));  // a failure belongs to no peer: kept
+
+    std::vector<std::string> lignes;
+    pour_chaque_ligne(run, [&](const execution& l) { lignes.push_back(l.adresse + " " + nom_resultat(l.resultat)); });
+    EXPECT_EQ(lignes, (std::vector<std::string>{"A lecture", "B lecture", "C échec"}));
+}
+
 }  // namespace
