@@ -413,6 +413,10 @@ TEST_F(port_serie_test, un_arret_du_processus_ne_repousse_pas_le_delai) {
         ASSERT_EQ(serie::changer_delai_lecture(poignee_, dixiemes), 0);
         int tube[2];
         ASSERT_EQ(pipe(tube), 0);
+        // The child ends only once this process has read its word, so never while this process
+        // may still be stopped: a stopped process group left orphaned gets SIGHUP from the kernel.
+        int liberation[2];
+        ASSERT_EQ(pipe(liberation), 0);
         const pid_t parent = getpid();
         const int maitre = pty_.maitre();
         const std::string_view envoi = essai.envoye_pendant_l_arret;
@@ -420,6 +424,7 @@ TEST_F(port_serie_test, un_arret_du_processus_ne_repousse_pas_le_delai) {
         ASSERT_GE(enfant, 0);
         if (enfant == 0) {
             // Only async-signal-safe calls in the child of a threaded program.
+            close(liberation[1]);
             nanosleep(&avant_arret, nullptr);
             kill(parent, SIGSTOP);
             if (!envoi.empty() && write(maitre, envoi.data(), envoi.size()) < 0) {
@@ -429,9 +434,14 @@ TEST_F(port_serie_test, un_arret_du_processus_ne_repousse_pas_le_delai) {
             timespec reprise{};
             clock_gettime(CLOCK_MONOTONIC, &reprise);
             kill(parent, SIGCONT);
-            _exit(write(tube[1], &reprise, sizeof reprise) == sizeof reprise ? 0 : 1);
+            const bool ecrit = write(tube[1], &reprise, sizeof reprise) == sizeof reprise;
+            char rien;
+            while (read(liberation[0], &rien, 1) > 0) {
+            }
+            _exit(ecrit ? 0 : 1);
         }
         close(tube[1]);
+        close(liberation[0]);
         const auto debut = horloge_essai::now();
         const int lu = serialGetchar(poignee_);
         const int erreur = errno;
@@ -439,6 +449,7 @@ TEST_F(port_serie_test, un_arret_du_processus_ne_repousse_pas_le_delai) {
         timespec reprise{};
         const bool dite = read(tube[0], &reprise, sizeof reprise) == sizeof reprise;
         close(tube[0]);
+        close(liberation[1]);
         int statut = -1;
         waitpid(enfant, &statut, 0);
         ASSERT_TRUE(dite && WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
