@@ -27,7 +27,7 @@ puce_gpio='/dev/gpiochip0 (pinctrl-bcm2835)'  # as quento-diagnostic names it: t
 console=ttyS1                      # the mini UART
 port_invite=ttyAMA0                # the PL011
 
-cas=(i2c_absent capteur_pris port_absent marche retard port_exclusif port_quento port_garde bilan_garde delai raccroche
+cas=(i2c_absent capteur_pris port_absent marche deux_pairs retard port_exclusif port_quento port_garde bilan_garde delai raccroche
     bilan_sain bilan_capteur bilan_tenu)
 
 # The first serial port is the PL011 (the module's line), the second the mini UART (console).

@@ -26,7 +26,7 @@ console=ttyS0
 port_invite=ttyS1                  # presented to the program as /dev/ttyAMA0
 
 # Cases run in this guest, in this order (the guest script holds them).
-cas=(i2c_absent capteur_pris gpio_absent gpio_autre port_absent marche retard port_exclusif port_quento port_garde bilan_garde delai raccroche
+cas=(i2c_absent capteur_pris gpio_absent gpio_autre port_absent marche deux_pairs retard port_exclusif port_quento port_garde bilan_garde delai raccroche
     bilan_sain bilan_capteur bilan_tenu)
 
 # The emulated machine: the first serial port carries the console, the second the module's line.
