@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "commun/json.h"
 #include "releves/temps_local.h"
 
 namespace {
@@ -61,24 +62,6 @@ std::string champ_csv(std::string_view texte) {
     }
     champ += '"';
     return champ;
-}
-
-std::string chaine_json(std::string_view texte) {
-    std::string chaine = "\"";
-    for (const char c : texte) {
-        switch (c) {
-        case '"':
-            chaine += "\\\"";
-            break;
-        case '\\':
-            chaine += "\\\\";
-            break;
-        default:
-            chaine += c;  // texte_echappe left no control byte
-        }
-    }
-    chaine += '"';
-    return chaine;
 }
 
 struct bilan {
@@ -258,11 +241,11 @@ void ecrire_json(const std::vector<execution>& runs, std::ostream& sortie) {
         texte += "{\"date\":" + chaine_json(date_iso(run.instant_us));
         texte += ",\"resultat\":" + chaine_json(nom_resultat(run.resultat));
         texte += ",\"problemes_connexion\":" + std::to_string(run.problemes_connexion);
-        texte += ",\"charge\":" + chaine_json(texte_echappe(run.charge));
+        texte += ",\"charge\":" + chaine_json(run.charge);
         texte += ",\"temperature\":" + (run.temperature ? nombre_court(*run.temperature) : std::string("null"));
         texte += ",\"signal\":" + (run.signal ? std::to_string(*run.signal) : std::string("null"));
-        texte += ",\"adresse\":" + chaine_json(texte_echappe(run.adresse));
-        texte += ",\"message\":" + chaine_json(texte_echappe(run.message));
+        texte += ",\"adresse\":" + chaine_json(run.adresse);
+        texte += ",\"message\":" + chaine_json(run.message);
         texte += "}\n";
     }
     sortie << texte;

@@ -168,14 +168,6 @@ std::string date_lisible(std::int64_t instant_us) {
     return texte + decalage(tm, false);
 }
 
-std::string date_iso(std::int64_t instant_us) {
-    const std::tm tm = local(instant_us);
-    char texte[64];
-    std::snprintf(texte, sizeof texte, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return texte + decalage(tm, true);
-}
-
 std::string duree_lisible(std::int64_t duree_us) {
     const bool negative = duree_us < 0;
     std::int64_t s = (negative ? -duree_us : duree_us) / us_par_s;
