@@ -3,7 +3,7 @@
 // stopped at their bound, a silent peer, a board off for half a day (a new boot), the system
 // clock set back one hour, both daylight-saving changes of the year (local time is the
 // reader's: TZ=Europe/Paris). For the bench, the pictures rendered in CI and docs/.
-//   quento-journal-essai jour|semaine|mois|annee|18mois|3ans [DEBUT_EN_SECONDES]
+//   quento-journal-essai jour|semaine|mois|annee|18mois|3ans|trois_ans [DEBUT_EN_SECONDES]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::int64_t runs = 672;
     for (const auto& [nom, quarts] : {std::pair{"jour", 96}, std::pair{"semaine", 672}, std::pair{"mois", 2880},
                                       std::pair{"annee", 35040}, std::pair{"18mois", 52560},
-                                      std::pair{"3ans", 105120}}) {
+                                      std::pair{"3ans", 105120}, std::pair{"trois_ans", 105120}}) {
         if (periode == nom) {
             runs = quarts;
         }
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     // 2026-01-01 00:00 UTC unless told: the year holds both changes of summer time.
     const std::int64_t debut = (argc > 2 ? std::atoll(argv[2]) : 1767225600LL) * s_us;
     std::string texte;
-    texte.reserve(static_cast<std::size_t>(runs) * 2400);
+    texte.reserve((1 << 22) + 4096);
     std::uint64_t numero = 1;
     std::string demarrage = hexa(7);
     std::int64_t recul = 0;  // the clock set back, from then on

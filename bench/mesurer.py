@@ -177,10 +177,10 @@ def main():
         mesurer_simulation(ligne)
     mesurer_serie(ligne)
     if not SERIE_SEULE:
-        print("measuring quento-releves on a year of runs...", file=sys.stderr, flush=True)
+        print("measuring quento-releves on a year and on three years of runs...", file=sys.stderr, flush=True)
         sys.path.insert(0, str(SOURCE / "bench"))
         import mesurer_releves
-        mesurer_releves.figures(BUILD, cote_a_cote, ligne)
+        mesurer_releves.figures(BUILD, cote_a_cote, ligne, rss_max)
         import mesurer_graphique
         mesurer_graphique.figures(BUILD, ligne)
         valeur, note = figures_noyau()

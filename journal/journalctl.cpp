@@ -62,17 +62,7 @@ std::vector<std::string> arguments_journalctl(const source_journal& source, std:
                                               const std::optional<std::string>& apres_curseur, bool suivre) {
     std::vector<std::string> arguments{"journalctl", "--no-pager", "--output=export",
                                        "--output-fields=" + std::string(champs_utiles)};
-    switch (source.type) {
-    case source_journal::genre::espace_de_noms:
-        arguments.push_back(std::string("--namespace=") + espace_de_noms);
-        break;
-    case source_journal::genre::fichier:
-        arguments.push_back("--file=" + source.chemin);
-        break;
-    case source_journal::genre::repertoire:
-        arguments.push_back("--directory=" + source.chemin);
-        break;
-    }
+    arguments.push_back(argument_source(source));
     // "@seconds": the instant quento-releves has already read from the user's text.
     const auto instant = [](std::int64_t us) {
         char texte[40];
@@ -95,8 +85,34 @@ std::vector<std::string> arguments_journalctl(const source_journal& source, std:
     return arguments;
 }
 
+std::string argument_source(const source_journal& source) {
+    switch (source.type) {
+    case source_journal::genre::fichier:
+        return "--file=" + source.chemin;
+    case source_journal::genre::repertoire:
+        return "--directory=" + source.chemin;
+    case source_journal::genre::espace_de_noms:
+        break;
+    }
+    return std::string("--namespace=") + espace_de_noms;
+}
+
 lecture_journalctl lire_par_journalctl(const std::vector<std::string>& arguments, lecteur_executions& lecteur,
                                        const std::function<void()>& apres_morceau) {
+    lecture_journalctl lue = lancer_journalctl(arguments, [&](std::string_view morceau) {
+        lecteur.lire(morceau);
+        if (apres_morceau) {
+            apres_morceau();
+        }
+    });
+    if (lue.lance) {
+        lecteur.terminer();
+    }
+    return lue;
+}
+
+lecture_journalctl lancer_journalctl(const std::vector<std::string>& arguments,
+                                     const std::function<void(std::string_view)>& recevoir) {
     lecture_journalctl lue;
     descripteur sortie_lue, sortie_ecrite, erreurs_lues, erreurs_ecrites, echec_lu, echec_ecrit;
     if (!tube(sortie_lue, sortie_ecrite) || !tube(erreurs_lues, erreurs_ecrites) || !tube(echec_lu, echec_ecrit)) {
@@ -163,16 +179,12 @@ lecture_journalctl lire_par_journalctl(const std::vector<std::string>& arguments
             }
             const std::string_view morceau(tampon.data(), static_cast<std::size_t>(lus));
             if (i == 0) {
-                lecteur.lire(morceau);
-                if (apres_morceau) {
-                    apres_morceau();
-                }
+                recevoir(morceau);
             } else if (lue.erreurs.size() < erreurs_max) {
                 lue.erreurs.append(morceau.substr(0, erreurs_max - lue.erreurs.size()));
             }
         }
     }
-    lecteur.terminer();
     lue.statut = processus.attendre();
     return lue;
 }

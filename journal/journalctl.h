@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "journal/lecture_journal.h"
@@ -25,6 +26,9 @@ struct lecture_journalctl {
 
 inline constexpr const char* espace_de_noms = "quento";
 
+// The argument that names the source to journalctl: --namespace=, --file= or --directory=.
+std::string argument_source(const source_journal& source);
+
 // journalctl's arguments for a source and a time window (µs since the epoch); from after a
 // cursor (a run's `curseur`: the entries after that run), and following the journal as it grows,
 // for a reader that goes on where it stopped.
@@ -33,8 +37,11 @@ std::vector<std::string> arguments_journalctl(const source_journal& source, std:
                                               const std::optional<std::string>& apres_curseur = std::nullopt,
                                               bool suivre = false);
 
-// Runs journalctl with these arguments (the first is the program, found in PATH), feeding its
-// standard output to the reader as it comes; `apres_morceau`, if given, is called after each
-// piece read (to take the runs that are over while journalctl follows the journal).
+// Runs journalctl with these arguments (the first is the program, found in PATH), handing its
+// standard output on as it comes.
+lecture_journalctl lancer_journalctl(const std::vector<std::string>& arguments,
+                                     const std::function<void(std::string_view)>& recevoir);
+// The same, feeding the reader; `apres_morceau`, if given, is called after each piece read (to
+// take the runs that are over while journalctl follows the journal).
 lecture_journalctl lire_par_journalctl(const std::vector<std::string>& arguments, lecteur_executions& lecteur,
                                        const std::function<void()>& apres_morceau = {});

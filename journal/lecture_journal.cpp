@@ -371,6 +371,20 @@ std::vector<execution> lecteur_executions::prendre_terminees() {
     return prises;
 }
 
+std::vector<execution> lecteur_executions::prendre_terminees_sauf(std::size_t garder) {
+    if (terminees_.size() <= garder) {
+        return {};
+    }
+    const auto fin = terminees_.end() - static_cast<std::ptrdiff_t>(garder);
+    std::vector<execution> prises(std::make_move_iterator(terminees_.begin()), std::make_move_iterator(fin));
+    terminees_.erase(terminees_.begin(), fin);
+    index_terminees_.clear();
+    for (std::size_t i = 0; i < terminees_.size(); ++i) {
+        index_terminees_.emplace(terminees_[i].invocation, i);
+    }
+    return prises;
+}
+
 const execution* lecteur_executions::en_cours() const {
     return en_cours_ ? &*en_cours_ : nullptr;
 }

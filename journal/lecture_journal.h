@@ -55,6 +55,9 @@ public:
 
     // The runs that are over, in the journal's order, taken out of the reader.
     std::vector<execution> prendre_terminees();
+    // The same but the last `garder`, so that a late line of one of those still finds its run:
+    // what a reader of a long store takes as it goes, to hold only a few runs at a time.
+    std::vector<execution> prendre_terminees_sauf(std::size_t garder);
     // The run still going (no end marker, no later run yet), if any; its outcome so far.
     const execution* en_cours() const;
 

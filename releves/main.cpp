@@ -1,17 +1,26 @@
 // quento-releves: the central's readings kept in the journal, as a table, CSV, JSON Lines or a
 // picture, and a freshness check for monitoring. See --aide and quento-releves(1).
+//
+// The runs are handled one at a time as journalctl gives them: CSV, JSON and the check hold a
+// few runs whatever the store's size, the table only its rows' figures.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "commun/descripteur.h"
 #include "commun/fichier_sortie.h"
-#include "releves/graphique_svg.h"
 #include "journal/journalctl.h"
 #include "journal/lecture_journal.h"
+#include "releves/etat_journal.h"
+#include "releves/graphique_svg.h"
 #include "releves/options.h"
+#include "releves/pairs_nommes.h"
 #include "releves/sorties.h"
 
 namespace {
@@ -25,6 +34,9 @@ constexpr std::int64_t encore_en_cours_us = 10LL * 60 * 1000000;
 // times only grew, and stops at the first entry past its --until: after a set-back, runs of an
 // earlier time come later in the journal.
 constexpr std::int64_t marge_fenetre_us = 24LL * 3600 * 1000000;
+// Runs kept in the reader after their end: the late line of a run, read after its end marker,
+// comes within seconds, long before the next quarter-hour's runs.
+constexpr std::size_t runs_gardes = 4;
 
 std::int64_t maintenant_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -32,8 +44,37 @@ std::int64_t maintenant_us() {
         .count();
 }
 
-std::string premiere_ligne(const std::string& texte) {
-    return texte.substr(0, texte.find('\n'));
+// The central's peers file named on the command line, or the package's when it is there.
+std::optional<pairs_nommes> charger_noms(const options_releves& o) {
+    struct stat etat {};
+    if (!o.config && ::stat(configuration_par_defaut, &etat) != 0 && errno == ENOENT) {
+        return pairs_nommes();
+    }
+    auto lue = charger_configuration_centrale(o.config ? *o.config : configuration_par_defaut);
+    if (!lue.configuration) {
+        std::cerr << "quento-releves : " << lue.erreur << "\n";
+        return std::nullopt;
+    }
+    return pairs_nommes(std::move(*lue.configuration));
+}
+
+// Every run read, in the journal's order, handed to `traiter` as soon as it is over; the run
+// still going at the end comes too unless it may still be writing.
+lecture_journalctl parcourir(const std::vector<std::string>& arguments, std::int64_t maintenant,
+                             lecteur_executions& lecteur, const std::function<void(const execution&)>& traiter) {
+    const lecture_journalctl lue = lire_par_journalctl(arguments, lecteur, [&] {
+        for (const execution& run : lecteur.prendre_terminees_sauf(runs_gardes)) {
+            traiter(run);
+        }
+    });
+    for (const execution& run : lecteur.prendre_terminees()) {
+        traiter(run);
+    }
+    if (const execution* reste = lecteur.en_cours();
+        reste && (reste->resultat != resultat_execution::interrompue || maintenant - reste->fin_us > encore_en_cours_us)) {
+        traiter(*reste);
+    }
+    return lue;
 }
 
 }  // namespace
@@ -51,6 +92,20 @@ int main(int argc, char** argv) {
         std::cout << texte_aide();
         return statut_releves::ok;
     }
+    const auto noms = charger_noms(o);
+    if (!noms) {
+        return statut_releves::configuration_illisible;
+    }
+    std::optional<std::string> pair;
+    if (o.pair) {
+        pair = noms->adresse_de(*o.pair);
+        if (!pair) {
+            std::cerr << "quento-releves : « " << *o.pair
+                      << " » n'est ni une adresse (12 chiffres hexadécimaux, avec ou sans deux-points) ni le nom "
+                         "d'un pair de la configuration\nEssayez « quento-releves --aide ».\n";
+            return statut_releves::usage;
+        }
+    }
 
     // The picture's file made ready before anything is read or printed: a path that cannot be
     // written is told at once, and the old picture stays whole until the new one is.
@@ -65,69 +120,121 @@ int main(int argc, char** argv) {
         }
     }
 
-    lecteur_executions lecteur;
+    // The headers first: entries journald adds during the read only make the read the larger.
+    std::string texte_entetes;
+    const lecture_journalctl entetes_lues =
+        lancer_journalctl(arguments_entetes(o.source), [&](std::string_view morceau) { texte_entetes += morceau; });
+    const entetes_journal entetes = lire_entetes(texte_entetes);
+
     const auto elargi = [](std::optional<std::int64_t> t, std::int64_t de) -> std::optional<std::int64_t> {
         return t ? std::optional<std::int64_t>(*t + de) : std::nullopt;
     };
-    const lecture_journalctl lecture = lire_par_journalctl(
+    apercu_journal journal;
+    bilan_releves bilan;
+    tableau_releves tableau(*noms);
+    std::vector<execution> pour_image;
+    std::string tampon;
+    bool entete_ecrite = false;
+    const auto envoyer = [&] {
+        std::cout.write(tampon.data(), static_cast<std::streamsize>(tampon.size()));
+        tampon.clear();
+    };
+    const auto traiter = [&](const execution& run) {
+        journal.ajouter(run);
+        if ((o.depuis_us && run.instant_us < *o.depuis_us) || (o.jusqua_us && run.instant_us > *o.jusqua_us)) {
+            return;
+        }
+        if (pair && run.resultat == resultat_execution::lecture && run.adresse != *pair) {
+            return;
+        }
+        bilan.ajouter(run);
+        if (o.verifier_us) {
+            return;
+        }
+        switch (o.format) {
+        case format_sortie::csv:
+            if (!entete_ecrite) {
+                ecrire_entete_csv(tampon);
+                entete_ecrite = true;
+            }
+            ajouter_csv(run, tampon);
+            break;
+        case format_sortie::json:
+            ajouter_json(run, tampon);
+            break;
+        case format_sortie::tableau:
+            tableau.ajouter(run);
+            break;
+        }
+        if (tampon.size() >= taille_envoi) {
+            envoyer();
+        }
+        if (o.svg) {
+            pour_image.push_back(run);
+        }
+    };
+    lecteur_executions lecteur;
+    const lecture_journalctl lecture = parcourir(
         arguments_journalctl(o.source, elargi(o.depuis_us, -marge_fenetre_us), elargi(o.jusqua_us, marge_fenetre_us)),
-        lecteur);
-    if (!lecture.lance) {
-        std::cerr << "quento-releves : impossible de lancer journalctl : " << std::strerror(lecture.erreur_systeme)
-                  << "\n";
+        maintenant, lecteur, traiter);
+    if (!lecture.lance || !entetes_lues.lance) {
+        std::cerr << "quento-releves : impossible de lancer journalctl : "
+                  << std::strerror(lecture.lance ? entetes_lues.erreur_systeme : lecture.erreur_systeme) << "\n";
         return statut_releves::journal_illisible;
     }
-    if (lecture.statut != 0) {
-        std::cerr << "quento-releves : journalctl n'a pas pu lire le journal (statut " << lecture.statut << ")";
-        if (!lecture.erreurs.empty()) {
-            std::cerr << " : " << premiere_ligne(lecture.erreurs);
-        }
-        std::cerr << "\n";
+    const avis_journalctl avis = traduire_journalctl(lecture.erreurs, lecture.statut, o.source);
+    std::cerr << avis.texte;
+    if (avis.bloquant) {
         return statut_releves::journal_illisible;
     }
-    // What journalctl says of a damaged file or of missing rights, passed on.
-    for (std::size_t debut = 0; debut < lecture.erreurs.size();) {
-        const std::size_t fin = std::min(lecture.erreurs.find('\n', debut), lecture.erreurs.size());
-        if (fin > debut) {
-            std::cerr << "quento-releves : journalctl : " << lecture.erreurs.substr(debut, fin - debut) << "\n";
-        }
-        debut = fin + 1;
+    // journalctl stops at a damaged entry and says nothing: the headers tell what it left.
+    bool abime = avis.abime;
+    if (!o.depuis_us && !o.jusqua_us && entetes.entrees > lecteur.entrees()) {
+        std::cerr << texte_abime(o.source, journal.executions, lecteur.entrees(), entetes.entrees);
+        abime = true;
     }
-
-    std::vector<execution> runs = lecteur.prendre_terminees();
-    if (const execution* reste = lecteur.en_cours();
-        reste && (reste->resultat != resultat_execution::interrompue || maintenant - reste->fin_us > encore_en_cours_us)) {
-        runs.push_back(*reste);
-    }
-    std::erase_if(runs, [&](const execution& run) {
-        return (o.depuis_us && run.instant_us < *o.depuis_us) || (o.jusqua_us && run.instant_us > *o.jusqua_us);
-    });
-    if (o.pair) {
-        std::erase_if(runs, [&](const execution& run) {
-            return run.resultat == resultat_execution::lecture && run.adresse != *o.pair;
-        });
+    if (o.source.type == source_journal::genre::espace_de_noms && entetes.fichiers == 0) {
+        std::cerr << "quento-releves : cette machine n'a pas de journal « " << espace_de_noms
+                  << " » : quento-centrale n'y a jamais écrit. « systemctl list-timers quento-centrale.timer » "
+                     "montre si son minuteur tourne, « systemctl status quento-centrale » comment s'est passée sa "
+                     "dernière exécution.\n";
     }
 
     if (o.verifier_us) {
-        const verification v = verifier(runs, *o.verifier_us, maintenant);
+        const verification v = verifier(bilan, *o.verifier_us, maintenant);
         std::cout << v.ligne;
-        return v.fraiche ? statut_releves::ok : statut_releves::lecture_ancienne;
+        return v.fraiche && !abime ? statut_releves::ok : statut_releves::lecture_ancienne;
     }
     switch (o.format) {
     case format_sortie::csv:
-        ecrire_csv(runs, std::cout);
+        if (!entete_ecrite) {
+            ecrire_entete_csv(tampon);
+        }
+        envoyer();
         break;
     case format_sortie::json:
-        ecrire_json(runs, std::cout);
+        envoyer();
         break;
     case format_sortie::tableau:
         if (image_sur_sortie) {
             break;  // the picture is the output
         }
-        if (runs.empty()) {
-            std::cout << "Aucun relevé dans le journal.\n";
+        if (tableau.vide()) {
+            if (o.depuis_us || o.jusqua_us) {
+                // What the store holds outside the window: the whole of it, read again.
+                journal = {};
+                lecteur_executions tout;
+                parcourir(arguments_journalctl(o.source, std::nullopt, std::nullopt), maintenant, tout,
+                          [&](const execution& run) { journal.ajouter(run); });
+            }
+            std::cout << texte_aucun_releve(journal, o.depuis_us, o.jusqua_us, pair, *noms);
         } else {
-            ecrire_tableau(runs, maintenant, std::cout);
+            tableau.ecrire(std::cout);
+            std::cout << bilan.texte(maintenant, *noms);
+            if (pair && !bilan.derniere_lecture_us()) {
+                // Only failures, which belong to no peer: which peers the store does hold.
+                std::cout << texte_aucune_lecture(*pair, journal, *noms);
+            }
         }
         break;
     }
@@ -136,7 +243,7 @@ int main(int argc, char** argv) {
         // The window asked; given a start only, it ends now.
         const std::optional<std::int64_t> fin_fenetre = o.jusqua_us || !o.depuis_us ? o.jusqua_us : maintenant;
         graphique_svg image(o.depuis_us, fin_fenetre);
-        for (const execution& run : runs) {
+        for (const execution& run : pour_image) {
             image.ajouter(run);
         }
         if (image_sur_sortie) {

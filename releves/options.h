@@ -15,7 +15,11 @@ inline constexpr int lecture_ancienne = 1;  // --verifier: no reading younger th
 inline constexpr int usage = 2;             // bad command line: an option, a date, a duration
 inline constexpr int journal_illisible = 3; // journalctl could not be run or could not read the store
 inline constexpr int ecriture_impossible = 4;  // the picture's file could not be written
+inline constexpr int configuration_illisible = 5;  // the central's peers file is missing or wrong
 }  // namespace statut_releves
+
+// Where the central's peers are named, read when it is there.
+inline constexpr const char* configuration_par_defaut = "/etc/quento/centrale.conf";
 
 enum class format_sortie { tableau, csv, json };
 
@@ -25,7 +29,8 @@ struct options_releves {
     format_sortie format = format_sortie::tableau;
     std::optional<std::string> svg;
     std::optional<std::int64_t> depuis_us, jusqua_us;
-    std::optional<std::string> pair;
+    std::optional<std::string> pair;    // as written: an address in any form, or a peer's name
+    std::optional<std::string> config;  // the central's peers file named on the command line
     std::optional<std::int64_t> verifier_us;
 };
 

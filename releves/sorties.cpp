@@ -64,38 +64,6 @@ std::string champ_csv(std::string_view texte) {
     return champ;
 }
 
-struct bilan {
-    std::size_t lectures = 0, echecs = 0, interrompues = 0, temperatures = 0;
-    double mini = std::numeric_limits<double>::infinity(), maxi = -std::numeric_limits<double>::infinity();
-    double somme = 0;
-    const execution* derniere = nullptr;  // the last reading in the journal's order
-};
-
-bilan faire_bilan(const std::vector<execution>& runs) {
-    bilan b;
-    for (const execution& run : runs) {
-        switch (run.resultat) {
-        case resultat_execution::lecture:
-            ++b.lectures;
-            b.derniere = &run;
-            break;
-        case resultat_execution::echec:
-            ++b.echecs;
-            break;
-        case resultat_execution::interrompue:
-            ++b.interrompues;
-            break;
-        }
-        if (run.temperature) {
-            ++b.temperatures;
-            b.mini = std::min(b.mini, *run.temperature);
-            b.maxi = std::max(b.maxi, *run.temperature);
-            b.somme += *run.temperature;
-        }
-    }
-    return b;
-}
-
 // How long ago, or how far ahead when the clock has been set back since.
 std::string il_y_a(std::int64_t age_us) {
     return age_us >= 0 ? "il y a " + duree_lisible(age_us) : "dans " + duree_lisible(-age_us);
@@ -138,128 +106,259 @@ std::string texte_echappe(std::string_view octets) {
     return texte;
 }
 
-std::string resume(const std::vector<execution>& runs, std::int64_t maintenant_us) {
-    const bilan b = faire_bilan(runs);
-    std::string ligne = pluriel(runs.size(), "exécution", "exécutions") + " : " +
-                        pluriel(b.lectures, "lecture", "lectures") + ", " +
-                        pluriel(b.echecs, "échec", "échecs") + ", " +
-                        pluriel(b.interrompues, "interrompue", "interrompues");
-    if (b.temperatures > 0) {
-        ligne += " ; température mini " + une_decimale(b.mini) + " °C, moyenne " +
-                 une_decimale(b.somme / static_cast<double>(b.temperatures)) + " °C, maxi " + une_decimale(b.maxi) +
-                 " °C";
-    }
-    if (b.derniere) {
-        ligne += " ; dernière lecture " + date_lisible(b.derniere->instant_us) + ", " +
-                 il_y_a(maintenant_us - b.derniere->instant_us);
-    } else {
-        ligne += " ; aucune lecture";
-    }
-    return ligne + "\n";
+void ecrire_entete_csv(std::string& texte) {
+    texte += entete_csv;
+    texte += "\r\n";
 }
 
-void ecrire_tableau(const std::vector<execution>& runs, std::int64_t maintenant_us, std::ostream& sortie) {
-    static constexpr std::size_t colonnes = 8;
-    static constexpr const char* titres[colonnes] = {"date", "résultat", "problèmes", "charge",
-                                                     "température", "signal", "adresse", "message"};
-    std::vector<std::array<std::string, colonnes>> lignes;
-    lignes.reserve(runs.size());
-    std::array<std::size_t, colonnes> largeurs{};
-    for (std::size_t c = 0; c < colonnes; ++c) {
-        largeurs[c] = largeur(titres[c]);
+void ajouter_csv(const execution& run, std::string& texte) {
+    texte += champ_csv(date_iso(run.instant_us));
+    texte += ',';
+    texte += nom_resultat(run.resultat);
+    texte += ',';
+    texte += std::to_string(run.problemes_connexion);
+    texte += ',';
+    texte += champ_csv(texte_echappe(run.charge));
+    texte += ',';
+    if (run.temperature) {
+        texte += nombre_court(*run.temperature);
     }
-    for (const execution& run : runs) {
-        std::array<std::string, colonnes> ligne{
-            date_lisible(run.instant_us),
-            nom_resultat(run.resultat),
-            std::to_string(run.problemes_connexion),
-            texte_echappe(run.charge),
-            run.temperature ? nombre_court(*run.temperature) : std::string(),
-            run.signal ? std::to_string(*run.signal) : std::string(),
-            texte_echappe(run.adresse),
-            texte_echappe(run.message),
-        };
-        for (std::size_t c = 0; c < colonnes; ++c) {
-            largeurs[c] = std::max(largeurs[c], largeur(ligne[c]));
+    texte += ',';
+    if (run.signal) {
+        texte += std::to_string(*run.signal);
+    }
+    texte += ',';
+    texte += champ_csv(texte_echappe(run.adresse));
+    texte += ',';
+    texte += champ_csv(texte_echappe(run.message));
+    texte += "\r\n";
+}
+
+void ajouter_json(const execution& run, std::string& texte) {
+    texte += "{\"date\":" + chaine_json(date_iso(run.instant_us));
+    texte += ",\"resultat\":" + chaine_json(nom_resultat(run.resultat));
+    texte += ",\"problemes_connexion\":" + std::to_string(run.problemes_connexion);
+    texte += ",\"charge\":" + chaine_json(run.charge);
+    texte += ",\"temperature\":" + (run.temperature ? nombre_court(*run.temperature) : std::string("null"));
+    texte += ",\"signal\":" + (run.signal ? std::to_string(*run.signal) : std::string("null"));
+    texte += ",\"adresse\":" + chaine_json(run.adresse);
+    texte += ",\"message\":" + chaine_json(run.message);
+    texte += "}\n";
+}
+
+void bilan_releves::ajouter(const execution& run) {
+    ++executions_;
+    switch (run.resultat) {
+    case resultat_execution::lecture:
+        ++lectures_;
+        derniere_ = run.instant_us;
+        break;
+    case resultat_execution::echec:
+        ++echecs_;
+        break;
+    case resultat_execution::interrompue:
+        ++interrompues_;
+        break;
+    }
+    if (run.resultat != resultat_execution::lecture) {
+        return;
+    }
+    auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&](const par_pair& p) { return p.adresse == run.adresse; });
+    if (pair == pairs_.end()) {
+        pair = pairs_.insert(pairs_.end(), par_pair{run.adresse});
+    }
+    ++pair->lectures;
+    if (run.temperature) {
+        ++pair->temperatures;
+        pair->mini = std::min(pair->mini, *run.temperature);
+        pair->maxi = std::max(pair->maxi, *run.temperature);
+        pair->somme += *run.temperature;
+    }
+}
+
+std::string bilan_releves::texte(std::int64_t maintenant_us, const pairs_nommes& noms) const {
+    std::string texte = pluriel(executions_, "exécution", "exécutions") + " : " +
+                        pluriel(lectures_, "lecture", "lectures") + ", " + pluriel(echecs_, "échec", "échecs") +
+                        ", " + pluriel(interrompues_, "interrompue", "interrompues");
+    if (derniere_) {
+        texte += " ; dernière lecture " + date_lisible(*derniere_) + ", " + il_y_a(maintenant_us - *derniere_);
+    } else {
+        texte += " ; aucune lecture";
+    }
+    texte += '\n';
+    // The configuration's order, then the others as they came.
+    std::vector<const par_pair*> ordre;
+    for (const par_pair& pair : pairs_) {
+        ordre.push_back(&pair);
+    }
+    std::stable_sort(ordre.begin(), ordre.end(),
+                     [&](const par_pair* x, const par_pair* y) { return noms.rang(x->adresse) < noms.rang(y->adresse); });
+    for (const par_pair* pair : ordre) {
+        texte += "  " + noms.affiche(texte_echappe(pair->adresse)) + " : " +
+                 pluriel(pair->lectures, "lecture", "lectures");
+        if (pair->temperatures > 0) {
+            texte += ", température mini " + une_decimale(pair->mini) + " °C, moyenne " +
+                     une_decimale(pair->somme / static_cast<double>(pair->temperatures)) + " °C, maxi " +
+                     une_decimale(pair->maxi) + " °C";
+        } else {
+            texte += ", aucune température";
         }
-        lignes.push_back(std::move(ligne));
+        texte += '\n';
     }
+    return texte;
+}
+
+tableau_releves::tableau_releves(const pairs_nommes& noms) : noms_(noms) {
+    for (std::size_t c = 0; c < colonnes; ++c) {
+        largeurs_[c] = largeur(titres[c]);
+    }
+}
+
+std::uint32_t tableau_releves::indice(std::vector<std::string>& textes, const std::string& texte) {
+    // Few distinct texts (an address a peer, a message a fault): the last ones come first.
+    for (std::size_t i = textes.size(); i-- > 0;) {
+        if (textes[i] == texte) {
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    textes.push_back(texte);
+    return static_cast<std::uint32_t>(textes.size() - 1);
+}
+
+void tableau_releves::ajouter(const execution& run) {
+    ligne l;
+    l.instant_us = run.instant_us;
+    l.resultat = run.resultat;
+    l.problemes = run.problemes_connexion;
+    l.charge = texte_echappe(run.charge);
+    l.temperature = run.temperature.has_value();
+    l.signal = run.signal;
+    const std::string adresse = run.adresse.empty() ? std::string() : noms_.affiche(texte_echappe(run.adresse));
+    l.adresse = indice(textes_, adresse);
+    l.message = indice(textes_, texte_echappe(run.message));
+    const std::string champs[colonnes] = {date_lisible(l.instant_us),
+                                          nom_resultat(l.resultat),
+                                          std::to_string(l.problemes),
+                                          l.charge,
+                                          l.temperature ? l.charge : std::string(),
+                                          l.signal ? std::to_string(*l.signal) : std::string(),
+                                          adresse,
+                                          textes_[l.message]};
+    for (std::size_t c = 0; c < colonnes; ++c) {
+        largeurs_[c] = std::max(largeurs_[c], largeur(champs[c]));
+    }
+    lignes_.push_back(std::move(l));
+}
+
+void tableau_releves::ecrire(std::ostream& sortie) const {
     std::string texte;
-    const auto ajouter = [&](const auto& champs) {
-        std::string ligne;
+    const auto ajouter_ligne = [&](const std::string_view (&champs)[colonnes]) {
+        const std::size_t debut = texte.size();
         for (std::size_t c = 0; c < colonnes; ++c) {
-            const std::string_view champ = champs[c];
-            ligne.append(champ);
+            texte.append(champs[c]);
             if (c + 1 < colonnes) {
-                ligne.append(largeurs[c] - largeur(champ) + 2, ' ');
+                texte.append(largeurs_[c] - largeur(champs[c]) + 2, ' ');
             }
         }
-        while (!ligne.empty() && ligne.back() == ' ') {
-            ligne.pop_back();
+        while (texte.size() > debut && texte.back() == ' ') {
+            texte.pop_back();
         }
-        texte += ligne;
         texte += '\n';
+        if (texte.size() >= taille_envoi) {
+            sortie << texte;
+            texte.clear();
+        }
     };
-    ajouter(titres);
-    for (const auto& ligne : lignes) {
-        ajouter(ligne);
+    std::string_view champs[colonnes];
+    for (std::size_t c = 0; c < colonnes; ++c) {
+        champs[c] = titres[c];
     }
-    sortie << texte << resume(runs, maintenant_us);
-}
-
-void ecrire_csv(const std::vector<execution>& runs, std::ostream& sortie) {
-    std::string texte(entete_csv);
-    texte += "\r\n";
-    for (const execution& run : runs) {
-        texte += champ_csv(date_iso(run.instant_us));
-        texte += ',';
-        texte += nom_resultat(run.resultat);
-        texte += ',';
-        texte += std::to_string(run.problemes_connexion);
-        texte += ',';
-        texte += champ_csv(texte_echappe(run.charge));
-        texte += ',';
-        if (run.temperature) {
-            texte += nombre_court(*run.temperature);
-        }
-        texte += ',';
-        if (run.signal) {
-            texte += std::to_string(*run.signal);
-        }
-        texte += ',';
-        texte += champ_csv(texte_echappe(run.adresse));
-        texte += ',';
-        texte += champ_csv(texte_echappe(run.message));
-        texte += "\r\n";
+    ajouter_ligne(champs);
+    for (const ligne& l : lignes_) {
+        const std::string date = date_lisible(l.instant_us), problemes = std::to_string(l.problemes),
+                          signal = l.signal ? std::to_string(*l.signal) : std::string();
+        champs[0] = date;
+        champs[1] = nom_resultat(l.resultat);
+        champs[2] = problemes;
+        champs[3] = l.charge;
+        // The payload's own digits: "19.0" stays "19.0", as the charge column shows it.
+        champs[4] = l.temperature ? std::string_view(l.charge) : std::string_view();
+        champs[5] = signal;
+        champs[6] = textes_[l.adresse];
+        champs[7] = textes_[l.message];
+        ajouter_ligne(champs);
     }
     sortie << texte;
 }
 
-void ecrire_json(const std::vector<execution>& runs, std::ostream& sortie) {
-    std::string texte;
-    for (const execution& run : runs) {
-        texte += "{\"date\":" + chaine_json(date_iso(run.instant_us));
-        texte += ",\"resultat\":" + chaine_json(nom_resultat(run.resultat));
-        texte += ",\"problemes_connexion\":" + std::to_string(run.problemes_connexion);
-        texte += ",\"charge\":" + chaine_json(run.charge);
-        texte += ",\"temperature\":" + (run.temperature ? nombre_court(*run.temperature) : std::string("null"));
-        texte += ",\"signal\":" + (run.signal ? std::to_string(*run.signal) : std::string("null"));
-        texte += ",\"adresse\":" + chaine_json(run.adresse);
-        texte += ",\"message\":" + chaine_json(run.message);
-        texte += "}\n";
+void apercu_journal::ajouter(const execution& run) {
+    ++executions;
+    premier_us = std::min(premier_us, run.instant_us);
+    dernier_us = std::max(dernier_us, run.instant_us);
+    if (run.resultat == resultat_execution::lecture &&
+        std::find(pairs.begin(), pairs.end(), run.adresse) == pairs.end()) {
+        pairs.push_back(run.adresse);
     }
-    sortie << texte;
 }
 
-verification verifier(const std::vector<execution>& runs, std::int64_t duree_us, std::int64_t maintenant_us) {
-    const bilan b = faire_bilan(runs);
-    if (!b.derniere) {
+namespace {
+
+std::string pairs_lus(const apercu_journal& journal, const pairs_nommes& noms) {
+    std::string texte = " ; pairs lus : ";
+    if (journal.pairs.empty()) {
+        texte += "aucun";
+    }
+    for (std::size_t i = 0; i < journal.pairs.size(); ++i) {
+        texte += (i > 0 ? ", " : "") + noms.affiche(texte_echappe(journal.pairs[i]));
+    }
+    return texte;
+}
+
+}  // namespace
+
+std::string texte_aucun_releve(const apercu_journal& journal, std::optional<std::int64_t> depuis_us,
+                               std::optional<std::int64_t> jusqua_us, const std::optional<std::string>& pair,
+                               const pairs_nommes& noms) {
+    if (journal.executions == 0) {
+        return "Aucun relevé dans le journal.\n";
+    }
+    std::string texte = "Aucun relevé";
+    if (pair) {
+        texte += " du pair " + noms.affiche(*pair);
+    }
+    if (depuis_us && jusqua_us) {
+        texte += " entre le " + date_lisible(*depuis_us) + " et le " + date_lisible(*jusqua_us);
+    } else if (depuis_us) {
+        texte += " depuis le " + date_lisible(*depuis_us);
+    } else if (jusqua_us) {
+        texte += " jusqu'au " + date_lisible(*jusqua_us);
+    }
+    texte += " ; le journal en tient " + pluriel(journal.executions, "exécution", "exécutions") + ", du " +
+             date_lisible(journal.premier_us) + " au " + date_lisible(journal.dernier_us);
+    if (pair) {
+        texte += pairs_lus(journal, noms);
+    }
+    return texte + ".\n";
+}
+
+std::string texte_aucune_lecture(const std::string& pair, const apercu_journal& journal, const pairs_nommes& noms) {
+    return "Aucune lecture du pair " + noms.affiche(pair) + pairs_lus(journal, noms) + ".\n";
+}
+
+verification verifier(const bilan_releves& bilan, std::int64_t duree_us, std::int64_t maintenant_us) {
+    const auto derniere = bilan.derniere_lecture_us();
+    if (!derniere) {
         return {false, "quento-releves : aucune lecture dans le journal\n"};
     }
-    const std::int64_t age = maintenant_us - b.derniere->instant_us;
-    const std::string quand = date_lisible(b.derniere->instant_us) + " (" + il_y_a(age) + ")";
-    if (age < duree_us) {
-        return {true, "quento-releves : dernière lecture le " + quand + "\n"};
+    const std::int64_t age = maintenant_us - *derniere;
+    if (age < -avance_toleree_us) {
+        return {false, "quento-releves : la dernière lecture est datée du " + date_lisible(*derniere) + ", " +
+                           il_y_a(age) + " : l'horloge de la carte était fausse ou l'est maintenant "
+                           "(timedatectl la montre)\n"};
     }
-    return {false, "quento-releves : aucune lecture depuis " + duree_lisible(age) + ", la dernière le " + quand + "\n"};
+    if (age < duree_us) {
+        return {true, "quento-releves : dernière lecture le " + date_lisible(*derniere) + " (" + il_y_a(age) + ")\n"};
+    }
+    return {false, "quento-releves : aucune lecture depuis " + duree_lisible(age) + ", la dernière le " +
+                       date_lisible(*derniere) + "\n"};
 }

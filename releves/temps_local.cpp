@@ -1,8 +1,6 @@
 #include "releves/temps_local.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -11,33 +9,8 @@ namespace {
 
 constexpr std::int64_t us_par_s = 1000000;
 
-std::optional<double> nombre(std::string_view texte) {
-    if (texte.empty() || texte.find_first_not_of("0123456789.") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    double valeur = 0;
-    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
-    if (erreur != std::errc{} || fin != texte.data() + texte.size()) {
-        return std::nullopt;
-    }
-    return valeur;
-}
-
-std::optional<int> chiffres(std::string_view texte, std::size_t combien) {
-    if (texte.size() != combien || texte.find_first_not_of("0123456789") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    int valeur = 0;
-    std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
-    return valeur;
-}
-
 std::tm local(std::int64_t instant_us) {
-    // Floor, not truncation: an instant before the epoch belongs to the second before.
-    std::time_t secondes = static_cast<std::time_t>(instant_us / us_par_s - (instant_us % us_par_s < 0 ? 1 : 0));
-    std::tm tm{};
-    localtime_r(&secondes, &tm);
-    return tm;
+    return champs_locaux(instant_us);
 }
 
 // Local calendar time to an instant; tm_isdst = -1 lets the zone say whether summer time holds.
@@ -61,29 +34,6 @@ std::optional<std::int64_t> instant_local(int annee, int mois, int jour, int heu
     return static_cast<std::int64_t>(t) * us_par_s;
 }
 
-// "HH:MM" or "HH:MM:SS".
-bool lire_heure(std::string_view texte, int& heure, int& minute, int& seconde) {
-    seconde = 0;
-    if (texte.size() != 5 && texte.size() != 8) {
-        return false;
-    }
-    const auto h = chiffres(texte.substr(0, 2), 2);
-    const auto m = chiffres(texte.substr(3, 2), 2);
-    if (!h || !m || texte[2] != ':') {
-        return false;
-    }
-    heure = *h;
-    minute = *m;
-    if (texte.size() == 8) {
-        const auto s = chiffres(texte.substr(6, 2), 2);
-        if (!s || texte[5] != ':') {
-            return false;
-        }
-        seconde = *s;
-    }
-    return true;
-}
-
 std::string decalage(const std::tm& tm, bool deux_points) {
     const int minutes = static_cast<int>(tm.tm_gmtoff / 60);
     const int absolu = (minutes < 0 ? -minutes : minutes) % (100 * 60);
@@ -95,69 +45,12 @@ std::string decalage(const std::tm& tm, bool deux_points) {
 
 }  // namespace
 
-std::optional<std::int64_t> lire_date(const std::string& texte, std::int64_t maintenant_us) {
-    const std::string_view t = texte;
-    const std::tm aujourdhui = local(maintenant_us);
-    const auto jour_relatif = [&](int decalage_jours) {
-        return instant_local(aujourdhui.tm_year + 1900, aujourdhui.tm_mon + 1, aujourdhui.tm_mday + decalage_jours, 0,
-                             0, 0);
-    };
-    if (t == "now") {
-        return maintenant_us;
-    }
-    if (t == "today") {
-        return jour_relatif(0);
-    }
-    if (t == "yesterday" || t == "tomorrow") {
-        // mktime carries day 0 or day 32 into the month before or after.
-        std::tm tm = aujourdhui;
-        tm.tm_mday += t == "yesterday" ? -1 : 1;
-        tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-        tm.tm_isdst = -1;
-        return static_cast<std::int64_t>(std::mktime(&tm)) * us_par_s;
-    }
-    if (t.size() > 1 && t.front() == '@') {
-        const auto secondes = nombre(t.substr(1));
-        if (!secondes || *secondes > 9e12) {
-            return std::nullopt;
-        }
-        return static_cast<std::int64_t>(std::llround(*secondes * 1e6));
-    }
-    if (t.size() > 1 && (t.front() == '-' || t.front() == '+')) {
-        const auto d = lire_duree(std::string(t.substr(1)));
-        if (!d) {
-            return std::nullopt;
-        }
-        return t.front() == '-' ? maintenant_us - *d : maintenant_us + *d;
-    }
-    if (t.ends_with(" ago")) {
-        const auto d = lire_duree(std::string(t.substr(0, t.size() - 4)));
-        if (!d) {
-            return std::nullopt;
-        }
-        return maintenant_us - *d;
-    }
-    int heure = 0, minute = 0, seconde = 0;
-    if (lire_heure(t, heure, minute, seconde)) {
-        return instant_local(aujourdhui.tm_year + 1900, aujourdhui.tm_mon + 1, aujourdhui.tm_mday, heure, minute,
-                             seconde);
-    }
-    // YYYY-MM-DD, then " HH:MM[:SS]" or "THH:MM[:SS]".
-    if (t.size() < 10 || t[4] != '-' || t[7] != '-') {
-        return std::nullopt;
-    }
-    const auto annee = chiffres(t.substr(0, 4), 4);
-    const auto mois = chiffres(t.substr(5, 2), 2);
-    const auto jour = chiffres(t.substr(8, 2), 2);
-    if (!annee || !mois || !jour) {
-        return std::nullopt;
-    }
-    if (t.size() > 10) {
-        if ((t[10] != ' ' && t[10] != 'T') || !lire_heure(t.substr(11), heure, minute, seconde)) {
-            return std::nullopt;
-        }
-    }
-    return instant_local(*annee, *mois, *jour, heure, minute, seconde);
+std::tm champs_locaux(std::int64_t instant_us) {
+    // Floor, not truncation: an instant before the epoch belongs to the second before.
+    std::time_t secondes = static_cast<std::time_t>(instant_us / us_par_s - (instant_us % us_par_s < 0 ? 1 : 0));
+    std::tm tm{};
+    localtime_r(&secondes, &tm);
+    return tm;
 }
 
 std::string date_lisible(std::int64_t instant_us) {

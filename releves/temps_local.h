@@ -1,21 +1,17 @@
-// Times of quento-releves: the dates the user writes (--depuis, --jusqua) and the dates it
-// prints, in local time with the offset of that instant, so that both daylight-saving changes and
-// a clock set back read right. Durations (--verifier) are read as every program reads them.
+// Times of quento-releves: the dates it prints, in local time with the offset of that instant,
+// so that both daylight-saving changes and a clock set back read right. Durations (--verifier) are read as every program reads them.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
 #include "commun/date_iso.h"
 #include "commun/valeurs.h"
 
-// A date as journalctl's --since and --until take one: "2026-12-25", "2026-12-25 06:00",
-// "2026-12-25 06:00:30", "06:00" (today), "now", "today", "yesterday", "tomorrow", "-2h",
-// "+30min", "3j ago", "@1766642400". In µs since the epoch, local time; nullopt if it is none.
-std::optional<std::int64_t> lire_date(const std::string& texte, std::int64_t maintenant_us);
-
-
+// The local calendar fields of an instant (localtime_r).
+std::tm champs_locaux(std::int64_t instant_us);
 // "2026-12-25 06:00:07 +0100", for the table.
 std::string date_lisible(std::int64_t instant_us);
 // "3 j 2 h", "2 h 5 min", "12 min", "40 s": how long ago, to the two largest units.

@@ -212,6 +212,41 @@ TEST(lecture_journal, une_ligne_tardive_rejoint_son_run) {
     EXPECT_FALSE(lues.en_cours);
 }
 
+TEST(lecture_journal, pris_au_fil_de_l_eau_sauf_les_derniers) {
+    // Ten runs, the first's late line after the second's end: taken as they go but the last two,
+    // each run comes once, whole, in the journal's order, the late line in its own run.
+    std::vector<run_ecrit> runs(10, run_ecrit{{ligne_lue, fin_ok}});
+    std::string texte = journal_de({runs[0], runs[1]});
+    entree_export tardive;
+    tardive.instant_us = t0 + 1;
+    tardive.invocation = invocation(0);
+    tardive.message = "Problèmes de connexion";
+    tardive.numero = 5;
+    texte += texte_export(tardive);
+    std::string suite = journal_de(runs);
+    texte += suite.substr(suite.find("__CURSOR", suite.find(fin_ok, suite.find(fin_ok) + 1)));
+    lecteur_executions lecteur;
+    std::vector<execution> lues;
+    for (std::size_t i = 0; i < texte.size(); i += 97) {
+        lecteur.lire(std::string_view(texte).substr(i, 97));
+        for (auto& run : lecteur.prendre_terminees_sauf(2)) {
+            lues.push_back(std::move(run));
+        }
+    }
+    lecteur.terminer();
+    for (auto& run : lecteur.prendre_terminees()) {
+        lues.push_back(std::move(run));
+    }
+    ASSERT_EQ(lues.size(), 10u);
+    for (std::size_t n = 0; n < lues.size(); ++n) {
+        EXPECT_EQ(lues[n].invocation, invocation(static_cast<int>(n))) << n;
+        EXPECT_EQ(lues[n].resultat, resultat_execution::lecture) << n;
+        EXPECT_EQ(lues[n].problemes_connexion, n == 0 ? 1u : 0u) << n;
+    }
+    EXPECT_EQ(lecteur.prendre_terminees_sauf(0).size(), 0u);
+    EXPECT_EQ(lecteur.en_cours(), nullptr);
+}
+
 TEST(lecture_journal, une_entree_sans_sa_ligne_blanche_finale) {
     std::string texte = journal_de({{{ligne_lue, fin_ok}}});
     texte.pop_back();

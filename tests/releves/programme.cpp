@@ -220,10 +220,97 @@ TEST_F(releves, tableau_et_bilan) {
               "date                       résultat     problèmes  charge            température  signal  adresse       message");
     EXPECT_NE(r.sortie.find("\n2026-03-29 03:45:07 +0200  lecture      0          \\xFF\\xFF\\xFF\\xFF               0       001EC0A1B2C3\n"),
               std::string::npos) << r.sortie;
-    const std::string bilan = "10 exécutions : 6 lectures, 1 échec, 3 interrompues ; température mini -3.5 °C, "
-                              "moyenne 12.3 °C, maxi 21.5 °C ; dernière lecture 2026-10-25 02:50:07 +0200, il y a ";
-    const std::string derniere = r.sortie.substr(r.sortie.rfind('\n', r.sortie.size() - 2) + 1);
-    EXPECT_EQ(derniere.substr(0, bilan.size()), bilan);
+    // The temperature in the payload's own digits.
+    EXPECT_NE(r.sortie.find("\n2026-03-29 03:02:00 +0200  lecture      2          19.0              19.0         -62     001EC0D4E5F6\n"),
+              std::string::npos) << r.sortie;
+    // Each peer's figures apart, its silent or garbled payloads counted but not averaged.
+    const std::string bilan = "10 exécutions : 6 lectures, 1 échec, 3 interrompues ; dernière lecture 2026-10-25 "
+                              "02:50:07 +0200, il y a ";
+    const std::string pairs = "  001EC0A1B2C3 : 4 lectures, température mini -3.5 °C, moyenne 10.1 °C, maxi 21.5 °C\n"
+                              "  001EC0D4E5F6 : 2 lectures, température mini 19.0 °C, moyenne 19.0 °C, maxi 19.0 °C\n";
+    const std::size_t debut = r.sortie.find("\n10 exécutions") + 1;
+    EXPECT_EQ(r.sortie.substr(debut, bilan.size()), bilan);
+    EXPECT_EQ(r.sortie.substr(r.sortie.size() - pairs.size()), pairs);
+}
+
+TEST_F(releves, les_noms_des_pairs_de_la_configuration) {
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const fs::path conf = dossier_ / "centrale.conf";
+    std::ofstream(conf) << "# deux thermomètres\npair = 00:1e:c0:d4:e5:f6 grenier\npair = 001ec0a1b2c3 salon\n";
+    const auto r = releve({"--fichier", fichier, "--config", conf.string()});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_NE(r.sortie.find(" -62     001EC0D4E5F6 (grenier)\n"), std::string::npos) << r.sortie;
+    // The configuration's order.
+    const std::string pairs =
+        "  001EC0D4E5F6 (grenier) : 2 lectures, température mini 19.0 °C, moyenne 19.0 °C, maxi 19.0 °C\n"
+        "  001EC0A1B2C3 (salon) : 4 lectures, température mini -3.5 °C, moyenne 10.1 °C, maxi 21.5 °C\n";
+    EXPECT_EQ(r.sortie.substr(r.sortie.size() - pairs.size()), pairs);
+    // --pair by its name, and by its address in every form.
+    const auto par_nom = releve({"--fichier", fichier, "--config", conf.string(), "--csv", "--pair", "grenier"});
+    EXPECT_EQ(par_nom.statut, 0) << par_nom.erreurs;
+    EXPECT_EQ(std::count(par_nom.sortie.begin(), par_nom.sortie.end(), '\n'), 7);
+    EXPECT_EQ(par_nom.sortie.find(a), std::string::npos);
+    for (const char* forme : {"001ec0d4e5f6", "00:1E:C0:D4:E5:F6", "001EC0D4E5F6"}) {
+        EXPECT_EQ(releve({"--fichier", fichier, "--config", conf.string(), "--csv", "--pair", forme}).sortie,
+                  par_nom.sortie)
+            << forme;
+    }
+    // A name the configuration does not list, a configuration that is wrong or missing.
+    const auto inconnu = releve({"--fichier", fichier, "--config", conf.string(), "--pair", "cave"});
+    EXPECT_EQ(inconnu.statut, 2);
+    EXPECT_EQ(inconnu.erreurs, "quento-releves : « cave » n'est ni une adresse (12 chiffres hexadécimaux, avec ou "
+                               "sans deux-points) ni le nom d'un pair de la configuration\n"
+                               "Essayez « quento-releves --aide ».\n");
+    std::ofstream(conf) << "pair = 001ec0a1b2c3 salon\ncouleur = bleu\n";
+    const auto fausse = releve({"--fichier", fichier, "--config", conf.string()});
+    EXPECT_EQ(fausse.statut, 5);
+    EXPECT_EQ(fausse.sortie, "");
+    EXPECT_EQ(fausse.erreurs, "quento-releves : " + conf.string() +
+                                  ", ligne 2 : clé inconnue « couleur » (seule « pair » est connue)\n");
+    const auto absente = releve({"--fichier", fichier, "--config", (dossier_ / "absente.conf").string()});
+    EXPECT_EQ(absente.statut, 5);
+    EXPECT_EQ(absente.erreurs.rfind("quento-releves : " + (dossier_ / "absente.conf").string() + " : ", 0), 0u)
+        << absente.erreurs;
+}
+
+TEST_F(releves, rien_de_choisi_dit_ce_que_le_journal_tient) {
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const std::string tient = "le journal en tient 10 exécutions, du 2026-03-29 01:45:07 +0100 au "
+                              "2026-10-25 03:35:00 +0100";
+    const auto fenetre = releve({"--fichier", fichier, "--depuis", "2025-01-01", "--jusqua", "2025-01-31"});
+    EXPECT_EQ(fenetre.statut, 0) << fenetre.erreurs;
+    EXPECT_EQ(fenetre.sortie, "Aucun relevé entre le 2025-01-01 00:00:00 +0100 et le 2025-01-31 23:59:59 +0100 ; " +
+                                  tient + ".\n");
+    const auto pair = releve({"--fichier", fichier, "--pair", "001EC0000000", "--depuis", "2026-10-25 03:40"});
+    EXPECT_EQ(pair.sortie, "Aucun relevé du pair 001EC0000000 depuis le 2026-10-25 03:40:00 +0100 ; " + tient +
+                               " ; pairs lus : 001EC0A1B2C3, 001EC0D4E5F6.\n");
+    // Only failures, which belong to no peer: the table, and which peers were read.
+    const auto echecs = releve({"--fichier", fichier, "--pair", "001EC0000000"});
+    EXPECT_EQ(echecs.statut, 0) << echecs.erreurs;
+    const std::string fin = "Aucune lecture du pair 001EC0000000 ; pairs lus : 001EC0A1B2C3, 001EC0D4E5F6.\n";
+    EXPECT_EQ(echecs.sortie.substr(echecs.sortie.size() - fin.size()), fin);
+}
+
+TEST_F(releves, dates_de_l_automne_du_jour_et_du_programme) {
+    const auto fichier = journal(export_de(annee_fixture)).string();
+    const auto csv = [&](const std::string& depuis, const std::string& jusqua) {
+        const auto r = releve({"--fichier", fichier, "--csv", "--depuis", depuis, "--jusqua", jusqua});
+        EXPECT_EQ(r.statut, 0) << r.erreurs;
+        std::vector<std::string> dates;
+        for (std::size_t i = r.sortie.find('\n') + 1; i < r.sortie.size(); i = r.sortie.find('\n', i) + 1) {
+            dates.push_back(r.sortie.substr(i, 25));
+        }
+        return dates;
+    };
+    using v = std::vector<std::string>;
+    // 02:00 comes twice: both hours, and the run dated by the clock set back.
+    EXPECT_EQ(csv("2026-10-25 02:00", "2026-10-25 03:00"),
+              (v{"2026-10-25T02:30:07+02:00", "2026-10-25T02:30:07+01:00", "2026-10-25T02:50:07+02:00"}));
+    // A day alone, given to --jusqua, is the whole day.
+    EXPECT_EQ(csv("2026-03-29", "2026-03-29").size(), 6u);
+    // The CSV's and the table's dates typed back.
+    EXPECT_EQ(csv("2026-10-25T02:30:07+01:00", "2026-10-25 03:36:00 +0100"),
+              (v{"2026-10-25T02:30:07+01:00", "2026-10-25T03:35:00+01:00"}));
 }
 
 TEST_F(releves, un_pair_seulement) {
@@ -321,14 +408,30 @@ TEST_F(releves, un_journal_illisible) {
     const auto absent = releve({"--fichier", (dossier_ / "absent.journal").string()});
     EXPECT_EQ(absent.statut, 3);
     EXPECT_EQ(absent.sortie, "");
-    EXPECT_EQ(absent.erreurs.substr(0, 68),
-              "quento-releves : journalctl n'a pas pu lire le journal (statut 1) : ");
+    EXPECT_EQ(absent.erreurs, "quento-releves : le fichier « " + (dossier_ / "absent.journal").string() +
+                                  " » n'existe pas\n");
+    const auto dossier = releve({"--repertoire", (dossier_ / "absent").string()});
+    EXPECT_EQ(dossier.statut, 3);
+    EXPECT_EQ(dossier.erreurs, "quento-releves : le dossier « " + (dossier_ / "absent").string() + " » n'existe pas\n");
     // Cut short: journalctl opens no file of it.
     const std::string entier = lire(journal(export_de(annee_fixture)));
-    std::ofstream(dossier_ / "coupe.journal", std::ios::binary) << entier.substr(0, 4000);
-    const auto coupe = releve({"--fichier", (dossier_ / "coupe.journal").string()});
-    EXPECT_EQ(coupe.statut, 3);
-    EXPECT_EQ(coupe.sortie, "");
+    const fs::path coupe = dossier_ / "coupe.journal";
+    std::ofstream(coupe, std::ios::binary) << entier.substr(0, 4000);
+    const auto r = releve({"--fichier", coupe.string()});
+    EXPECT_EQ(r.statut, 3);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreurs, "quento-releves : le fichier « " + coupe.string() +
+                             " » est tronqué ou abîmé : journalctl ne peut pas l'ouvrir ; recopiez-le depuis la carte, "
+                             "ou « journalctl --verify --file=" + coupe.string() + " » dit ce qui manque\n");
+    // In a folder, journalctl leaves it aside and reads the others.
+    fs::create_directories(dossier_ / "copie");
+    fs::copy_file(coupe, dossier_ / "copie" / "coupe.journal");
+    fs::copy_file(dossier_ / "releves.journal", dossier_ / "copie" / "releves.journal");
+    const auto copie = releve({"--repertoire", (dossier_ / "copie").string(), "--csv"});
+    EXPECT_EQ(copie.statut, 0);
+    EXPECT_EQ(copie.sortie, csv_attendu);
+    EXPECT_EQ(copie.erreurs, "quento-releves : le fichier de journal « " + (dossier_ / "copie" / "coupe.journal").string() +
+                                 " » est tronqué : ses relevés sont laissés de côté ; recopiez-le depuis la carte\n");
 }
 
 TEST_F(releves, un_journal_abime) {
@@ -347,6 +450,105 @@ TEST_F(releves, un_journal_abime) {
     }
 }
 
+TEST_F(releves, un_journal_lu_en_partie_le_dit) {
+    // 64 KiB of noise in the middle of 600 runs: journalctl stops there, with status 0 and no word.
+    std::vector<run_fixture> runs;
+    for (int n = 0; n < 600; ++n) {
+        runs.push_back({printemps + 900LL * n, {{7, "21.5\t-79\t" + a}}, ok});
+    }
+    std::string contenu = lire(journal(export_de(runs)));
+    for (std::size_t i = contenu.size() / 2; i < contenu.size() / 2 + 65536 && i < contenu.size(); ++i) {
+        contenu[i] = static_cast<char>(i * 7919 % 251);
+    }
+    const fs::path abime = dossier_ / "abime.journal";
+    std::ofstream(abime, std::ios::binary) << contenu;
+    const auto r = releve({"--fichier", abime.string(), "--csv"});
+    EXPECT_EQ(r.statut, 0);
+    const auto lignes = std::count(r.sortie.begin(), r.sortie.end(), '\n') - 1;
+    EXPECT_LT(lignes, 600);
+    const std::string debut = "quento-releves : le fichier « " + abime.string() + " » est abîmé : " +
+                              std::to_string(lignes) + " exécutions lues, mais ";
+    const std::string fin = " de ses 1200 entrées sont illisibles ; « journalctl --verify --file=" + abime.string() +
+                            " » dit où\n";
+    EXPECT_EQ(r.erreurs.substr(0, debut.size()), debut) << r.erreurs;
+    EXPECT_GE(r.erreurs.size(), fin.size());
+    EXPECT_EQ(r.erreurs.substr(r.erreurs.size() - std::min(fin.size(), r.erreurs.size())), fin) << r.erreurs;
+    // The check says it too, and fails.
+    const auto verification = releve({"--fichier", abime.string(), "--verifier", "1000j"});
+    EXPECT_EQ(verification.statut, 1);
+    EXPECT_EQ(verification.erreurs, r.erreurs);
+    EXPECT_EQ(verification.sortie.rfind("quento-releves : dernière lecture le ", 0), 0u) << verification.sortie;
+}
+
+TEST_F(releves, une_lecture_datee_dans_le_futur) {
+    const std::int64_t maintenant =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto fichier = journal(export_de({{maintenant - 3600, {{7, "21.5\t-79\t" + a}}, ok},
+                                            {maintenant + 2 * 86400 + 7200, {{7, "21.5\t-79\t" + a}}, ok}}))
+                             .string();
+    const auto r = releve({"--fichier", fichier, "--verifier", "2h"});
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.sortie.rfind("quento-releves : la dernière lecture est datée du ", 0), 0u) << r.sortie;
+    const std::string fin = ", dans 2 j 2 h : l'horloge de la carte était fausse ou l'est maintenant (timedatectl la "
+                            "montre)\n";
+    ASSERT_GE(r.sortie.size(), fin.size());
+    EXPECT_EQ(r.sortie.substr(r.sortie.size() - fin.size()), fin) << r.sortie;
+}
+
+// journalctl replaced by a script that says what the real one says without the rights, or
+// when the namespace has never been written.
+class releves_journalctl_simule : public releves {
+protected:
+    resultat_programme avec_journalctl(const std::string& script, std::vector<std::string> arguments) {
+        const fs::path faux = dossier_ / "journalctl";
+        std::ofstream(faux) << "#!/bin/sh\n" << script;
+        fs::permissions(faux, fs::perms::owner_all);
+        const char* chemin = std::getenv("PATH");
+        const std::string ancien = chemin ? chemin : "";
+        ::setenv("PATH", (dossier_.string() + ":" + ancien).c_str(), 1);
+        auto r = releve(std::move(arguments));
+        ::setenv("PATH", ancien.c_str(), 1);
+        return r;
+    }
+};
+
+TEST_F(releves_journalctl_simule, sans_les_droits) {
+    const auto r = avec_journalctl(
+        "echo 'No journal files were opened due to insufficient permissions.' >&2\n"
+        "echo \"Hint: You are currently not seeing messages from other users and the system.\" >&2\n"
+        "echo \"      Users in groups 'adm', 'systemd-journal' can see all messages.\" >&2\n",
+        {"--csv"});
+    EXPECT_EQ(r.statut, 3);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreurs, "quento-releves : pas le droit de lire le journal « quento » : ajoutez-vous au groupe adm "
+                         "(sudo adduser $USER adm), puis ouvrez une nouvelle session\n");
+}
+
+TEST_F(releves_journalctl_simule, sans_journal_quento) {
+    const std::string script = "case \"$*\" in *--header*) echo 'No journal files were found.' >&2;; esac\n";
+    const std::string conseil =
+        "quento-releves : cette machine n'a pas de journal « quento » : quento-centrale n'y a jamais écrit. "
+        "« systemctl list-timers quento-centrale.timer » montre si son minuteur tourne, « systemctl status "
+        "quento-centrale » comment s'est passée sa dernière exécution.\n";
+    const auto r = avec_journalctl(script, {});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, "Aucun relevé dans le journal.\n");
+    EXPECT_EQ(r.erreurs, conseil);
+    const auto verification = avec_journalctl(script, {"--verifier", "1h"});
+    EXPECT_EQ(verification.statut, 1);
+    EXPECT_EQ(verification.sortie, "quento-releves : aucune lecture dans le journal\n");
+    EXPECT_EQ(verification.erreurs, conseil);
+}
+
+TEST_F(releves_journalctl_simule, une_autre_erreur_passe_telle_quelle) {
+    const auto r = avec_journalctl("echo 'Failed to open files: Input/output error' >&2\nexit 1\n", {});
+    EXPECT_EQ(r.statut, 3);
+    EXPECT_EQ(r.erreurs, "quento-releves : journalctl ne peut pas ouvrir le journal « quento » : Input/output error\n");
+    const auto muet = avec_journalctl("exit 2\n", {});
+    EXPECT_EQ(muet.statut, 3);
+    EXPECT_EQ(muet.erreurs, "quento-releves : journalctl n'a pas pu lire le journal « quento » (statut 2)\n");
+}
+
 struct cas_refus {
     const char* nom;
     std::vector<std::string> arguments;
@@ -355,13 +557,16 @@ struct cas_refus {
 
 TEST_F(releves, ligne_de_commande_refusee) {
     const std::string aide = "Essayez « quento-releves --aide ».\n";
+    const std::string formes =
+        "2026-12-25, \"2026-12-25 06:00\", \"2026-12-25 06:00:30\", 2026-12-25T06:00:30+01:00, \"2026-12-25 "
+        "06:00:30 +0100\", 06:00, maintenant, aujourd'hui, hier, demain, now, today, yesterday, tomorrow, -2h, +30min, "
+        "\"il y a 3 j\", \"dans 2 h\", \"3j ago\", @SECONDES";
     const cas_refus table[] = {
         {"date", {"--depuis", "hier soir"},
-         "quento-releves : date invalide pour « --depuis » : « hier soir » (par exemple 2026-12-25, \"2026-12-25 "
-         "06:00\", 06:00, yesterday, -2h)\n" + aide},
+         "quento-releves : date invalide pour « --depuis » : « hier soir » ; formes acceptées : " + formes + "\n" + aide},
         {"jour", {"--jusqua", "2026-02-30"},
-         "quento-releves : date invalide pour « --jusqua » : « 2026-02-30 » (par exemple 2026-12-25, \"2026-12-25 "
-         "06:00\", 06:00, yesterday, -2h)\n" + aide},
+         "quento-releves : date invalide pour « --jusqua » : « 2026-02-30 » ; formes acceptées : " + formes + "\n" +
+             aide},
         {"duree", {"--verifier", "2 heures"},
          "quento-releves : durée invalide pour « --verifier » : « 2 heures » (par exemple 90min, 2h, 1j)\n" + aide},
         {"valeur", {"--svg"}, "quento-releves : l'option « --svg » attend une valeur\n" + aide},
@@ -369,6 +574,15 @@ TEST_F(releves, ligne_de_commande_refusee) {
         {"deux_sources", {"--fichier", "a", "--repertoire", "b"},
          "quento-releves : une seule source : --fichier ou --repertoire, une fois\n" + aide},
         {"deux_formats", {"--csv", "--json"}, "quento-releves : --csv et --json s'excluent\n" + aide},
+        {"deux_fois", {"--csv", "--csv"}, "quento-releves : l'option « --csv » est donnée deux fois\n" + aide},
+        {"deux_depuis", {"--depuis", "hier", "--depuis=today"},
+         "quento-releves : l'option « --depuis » est donnée deux fois\n" + aide},
+        {"pair_vide", {"--pair", ""},
+         "quento-releves : « --pair » attend une adresse ou le nom d'un pair, pas un texte vide\n" + aide},
+        {"pair_court", {"--pair", "001EC0A1B2"},
+         "quento-releves : « 001EC0A1B2 » n'est ni une adresse (12 chiffres hexadécimaux, avec ou sans deux-points) "
+         "ni le nom d'un pair de la configuration\n" + aide},
+        {"config_vide", {"--config="}, "quento-releves : chemin vide pour « --config »\n" + aide},
         {"verifier_et_csv", {"--verifier", "1h", "--csv"},
          "quento-releves : --verifier ne se combine pas avec --csv, --json ou --svg\n" + aide},
         {"image_et_csv_sur_la_sortie", {"--svg", "-", "--csv"},
@@ -480,6 +694,7 @@ TEST_F(releves, aide) {
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie.rfind("Utilisation : quento-releves [OPTION]...\n", 0), 0u);
     EXPECT_EQ(releve({"--help"}).sortie, r.sortie);
+    EXPECT_EQ(releve({"-h"}).sortie, r.sortie);
 }
 
 }  // namespace

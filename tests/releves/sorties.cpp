@@ -48,26 +48,30 @@ TEST(sorties, csv_guillemets_et_champs_vides) {
     run.instant_us = 0;
     run.resultat = resultat_execution::echec;
     run.message = "a \"b\", c";
-    std::ostringstream sortie;
+    std::string sortie;
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
-    ecrire_csv({run}, sortie);
-    EXPECT_EQ(sortie.str(), std::string(entete_csv) + "\r\n1970-01-01T00:00:00+00:00,échec,0,,,,,\"a \"\"b\"\", c\"\r\n");
+    ecrire_entete_csv(sortie);
+    ajouter_csv(run, sortie);
+    EXPECT_EQ(sortie, std::string(entete_csv) + "\r\n1970-01-01T00:00:00+00:00,échec,0,,,,,\"a \"\"b\"\", c\"\r\n");
 }
 
 TEST(sorties, verifier_sans_lecture_ni_age) {
-    const verification aucune = verifier({}, 3600LL * 1000000, t0);
+    const verification aucune = verifier(bilan_releves{}, 3600LL * 1000000, t0);
     EXPECT_FALSE(aucune.fraiche);
     EXPECT_EQ(aucune.ligne, "quento-releves : aucune lecture dans le journal\n");
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
-    const verification jeune = verifier({lecture(t0, 20)}, 3600LL * 1000000, t0 + 600LL * 1000000);
+    bilan_releves une;
+    une.ajouter(lecture(t0, 20));
+    const verification jeune = verifier(une, 3600LL * 1000000, t0 + 600LL * 1000000);
     EXPECT_TRUE(jeune.fraiche);
     EXPECT_EQ(jeune.ligne, "quento-releves : dernière lecture le 2026-01-01 00:00:00 +0000 (il y a 10 min)\n");
-    const verification vieille = verifier({lecture(t0, 20)}, 3600LL * 1000000, t0 + 7200LL * 1000000);
+    // The age said once.
+    const verification vieille = verifier(une, 3600LL * 1000000, t0 + 7200LL * 1000000);
     EXPECT_FALSE(vieille.fraiche);
     EXPECT_EQ(vieille.ligne, "quento-releves : aucune lecture depuis 2 h 0 min, la dernière le 2026-01-01 00:00:00 "
-                             "+0000 (il y a 2 h 0 min)\n");
+                             "+0000\n");
 }
 
 }  // namespace

@@ -1,75 +1,11 @@
 // Dates read and written in local time, across both daylight-saving changes of a year.
 #include "releves/temps_local.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
+#include "tests/releves/fuseau_paris.h"
 
 namespace {
 
-class temps_paris : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        ancien_ = tz ? tz : "";
-        avait_ = tz != nullptr;
-        ::setenv("TZ", "Europe/Paris", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        if (avait_) {
-            ::setenv("TZ", ancien_.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    std::string ancien_;
-    bool avait_ = false;
-};
-
 constexpr std::int64_t s = 1000000;
-constexpr std::int64_t maintenant = 1798185600LL * s;  // 2026-12-25 08:00 UTC, 09:00 in Paris
-
-struct cas_date {
-    const char* texte;
-    std::optional<std::int64_t> attendu_s;
-};
-
-TEST_F(temps_paris, dates_lues) {
-    const cas_date table[] = {
-        {"2026-12-25", 1798153200},
-        {"2026-12-25 06:00", 1798174800},
-        {"2026-12-25T06:00:30", 1798174830},
-        {"2026-07-01 12:00", 1782900000},  // summer time: +02:00
-        {"09:30", 1798187400},
-        {"now", 1798185600},
-        {"today", 1798153200},
-        {"yesterday", 1798066800},
-        {"tomorrow", 1798239600},
-        {"-2h", 1798178400},
-        {"+30min", 1798187400},
-        {"3j ago", 1797926400},
-        {"@1700000000", 1700000000},
-        {"2026-02-30", {}},
-        {"2026-13-01", {}},
-        {"25/12/2026", {}},
-        {"hier", {}},
-        {"", {}},
-        {"2026-12-25 25:00", {}},
-        {"-2 heures", {}},
-    };
-    for (const auto& c : table) {
-        const auto lu = lire_date(c.texte, maintenant);
-        if (c.attendu_s) {
-            ASSERT_TRUE(lu) << c.texte;
-            EXPECT_EQ(*lu, *c.attendu_s * s) << c.texte;
-        } else {
-            EXPECT_FALSE(lu) << c.texte;
-        }
-    }
-}
 
 TEST_F(temps_paris, durees_comme_les_autres_options) {
     EXPECT_EQ(lire_duree("90min"), 90 * 60 * s);
