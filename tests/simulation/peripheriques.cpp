@@ -95,6 +95,30 @@ TEST(peripheriques_test, le_scan_de_la_centrale_entend_chaque_carte_et_chacune_f
     EXPECT_EQ(c.simulee->module_peripherique(3), nullptr);
 }
 
+// The capture gives each board its lines under its name; the picture draws the others in the
+// peripheral's lane, each text named after its board.
+TEST(peripheriques_test, la_capture_et_l_image_montrent_chaque_carte) {
+    scenario s;
+    s.peripheriques = 3;
+    std::ostringstream capture;
+    std::ostringstream image;
+    installation simulee(s);
+    simulee.capturer(capture);
+    simulee.dessiner(image, "essai");
+    simulee.executer();
+    for (const char* nom : {"peripherique", "peripherique2", "peripherique3"}) {
+        for (const char* ligne : {".uart_rx $end", ".uart_tx $end", ".broche0 $end", ".etat_module $end"}) {
+            EXPECT_NE(capture.str().find(std::string(" ") + nom + ligne), std::string::npos) << nom << ligne;
+        }
+    }
+    EXPECT_EQ(capture.str().find("peripherique4"), std::string::npos);
+    for (const char* texte : {"peripherique2 : reboot effectuer", "peripherique3 : reboot effectuer",
+                              "peripherique2 : CMD\\r\\n"}) {
+        EXPECT_NE(image.str().find(texte), std::string::npos) << texte;
+    }
+    EXPECT_EQ(image.str().find("peripherique : "), std::string::npos);  // the first board's texts as today
+}
+
 TEST(peripheriques_test, une_seule_carte_donne_la_course_d_aujourd_hui) {
     scenario une;
     une.peripheriques = 1;
