@@ -2,6 +2,7 @@
 // dates are commun/'s, tested there), and discovery messages that hold what Home Assistant
 // requires of a sensor of a device.
 #include "publication/messages_mqtt.h"
+#include "releves/sorties.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,28 @@ TEST_F(en_zone, echec_sans_etat) {
     EXPECT_EQ(messages[0].contenu,
               R"({"date":"2026-06-01T14:15:00+02:00","resultat":"échec","problemes_connexion":2,"charge":"",)"
               R"("temperature":null,"signal":null,"adresse":"","message":"Impossible de démarer l'I2C"})");
+}
+
+// A run reads the same on the broker as in quento-releves --json: one encoder, the same names,
+// whatever bytes the payload and the message hold.
+TEST_F(en_zone, execution_comme_releves_json) {
+    execution muet = lecture_essai();
+    muet.charge = "\xff\xff\xff\xff";
+    muet.temperature.reset();
+    muet.signal = 0;
+    muet.problemes_connexion = 1;
+    execution echec;
+    echec.instant_us = juin_us;
+    echec.resultat = resultat_execution::echec;
+    echec.message = "Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : \"occupé\"\t\\ \x01";
+    execution interrompue;
+    interrompue.instant_us = -1;
+    interrompue.resultat = resultat_execution::interrompue;
+    for (const execution& run : {lecture_essai(), muet, echec, interrompue}) {
+        std::string ligne;
+        ajouter_json(run, ligne);
+        EXPECT_EQ(ligne, contenu_execution(run) + "\n");
+    }
 }
 
 TEST(decouverte, un_appareil_trois_capteurs) {
