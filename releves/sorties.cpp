@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "commun/json.h"
+#include "commun/utf8.h"
 #include "releves/temps_local.h"
 
 namespace {
@@ -22,23 +23,6 @@ std::string une_decimale(double valeur) {
     char texte[32];
     std::snprintf(texte, sizeof texte, "%.1f", valeur);
     return texte;
-}
-
-// Length of a UTF-8 sequence starting with this byte, 0 when it starts none.
-std::size_t longueur_sequence(unsigned char octet) {
-    if (octet < 0x80) {
-        return 1;
-    }
-    if (octet >= 0xc2 && octet <= 0xdf) {
-        return 2;
-    }
-    if (octet >= 0xe0 && octet <= 0xef) {
-        return 3;
-    }
-    if (octet >= 0xf0 && octet <= 0xf4) {
-        return 4;
-    }
-    return 0;
 }
 
 // Characters on screen of a UTF-8 text: its bytes less the continuation bytes.
@@ -81,15 +65,8 @@ std::string texte_echappe(std::string_view octets) {
     std::size_t i = 0;
     while (i < octets.size()) {
         const auto octet = static_cast<unsigned char>(octets[i]);
-        const std::size_t n = longueur_sequence(octet);
-        bool valide = n > 0 && i + n <= octets.size();
-        for (std::size_t k = 1; valide && k < n; ++k) {
-            valide = (static_cast<unsigned char>(octets[i + k]) & 0xc0) == 0x80;
-        }
-        if (valide && n == 1 && (octet < 0x20 || octet == 0x7f)) {
-            valide = false;
-        }
-        if (!valide) {
+        const std::size_t n = sequence_utf8(octets.substr(i));
+        if (n == 0 || (n == 1 && (octet < 0x20 || octet == 0x7f))) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", octet);
             texte += hex;
