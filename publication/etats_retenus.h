@@ -1,6 +1,7 @@
 // The last reading of each device, kept beside the cursor: a broker restarted without persistence
 // has lost its retained copy, and Home Assistant would show "unknown" until the next reading.
-// The publisher gives it again on every connection, as it gives discovery and availability.
+// Following the journal, the publisher gives it again on every connection, as it gives discovery
+// and availability.
 #pragma once
 
 #include <cstdint>

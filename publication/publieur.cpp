@@ -66,7 +66,8 @@ private:
     // The front run's messages to the library; false if it refused one (nothing then counts as
     // sent: the run goes again on the next connection).
     bool envoyer();
-    void annoncer();
+    // Discovery and availability; following, each device's last reading too.
+    void annoncer(bool redonner_etats);
     // The front run's readings kept as the last of their devices, once the broker has them.
     void retenir_etats();
     std::vector<std::string> sujets_etat() const;
@@ -175,11 +176,14 @@ void travail::retenir_etats() {
     }
 }
 
-void travail::annoncer() {
+void travail::annoncer(bool redonner_etats) {
     for (const message_mqtt& message : messages_decouverte(configuration_, QUENTO_VERSION)) {
         client_.publier(message.sujet, message.contenu, message.retenu);
     }
     client_.publier(sujet(configuration_, sujets::disponibilite), std::string(en_ligne), true);
+    if (!redonner_etats) {
+        return;
+    }
     // A run in flight goes again by itself on this connection, after these: its reading must not
     // be covered by the one before it.
     std::vector<std::string> en_vol;
@@ -221,7 +225,9 @@ int travail::une_fois() {
                  : std::string(textes::injoignable) + "(" + adresse() + ")" + client_.raison_perte());
         return statuts::courtier;
     }
-    annoncer();
+    // Not the last reading: run from cron, every run is a connection, and giving it each time
+    // would keep Home Assistant's expiry from ever coming.
+    annoncer(false);
     while (!file_.empty() || envoyee_ || !client_.tout_accuse()) {
         if (!envoyee_ && !file_.empty()) {
             if (!envoyer()) {
@@ -342,7 +348,7 @@ int travail::suivre() {
                 delai_absent = delais::absent_premier;
                 delai_refus = delais::refus_premier;
                 etait_connecte = true;
-                annoncer();
+                annoncer(true);
             } else if (code == 4 || code == 5) {
                 en_attente_reponse = false;
                 client_.deconnecter();
