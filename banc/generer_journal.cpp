@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::int64_t runs = 672;
     for (const auto& [nom, quarts] : {std::pair{"jour", 96}, std::pair{"semaine", 672}, std::pair{"mois", 2880},
                                       std::pair{"annee", 35040}, std::pair{"18mois", 52560},
-                                      std::pair{"3ans", 105120}}) {
+                                      std::pair{"3ans", 105120}, std::pair{"trois_ans", 105120}}) {
         if (periode == nom) {
             runs = quarts;
         }

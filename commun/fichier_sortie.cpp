@@ -87,14 +87,18 @@ mode_t masque_creation() {
 
 }  // namespace
 
-fichier_sortie::fichier_sortie(std::string chemin, std::string provisoire, int fd)
-    : chemin_(std::move(chemin)), provisoire_(std::move(provisoire)), flux_(std::make_unique<flux_descripteur>(fd)) {}
+fichier_sortie::fichier_sortie(std::string chemin, std::string provisoire, int fd, bool cree)
+    : chemin_(std::move(chemin)), provisoire_(std::move(provisoire)), flux_(std::make_unique<flux_descripteur>(fd)),
+      cree_(cree) {}
 
 fichier_sortie::~fichier_sortie() {
     flux_.reset();
     if (!provisoire_.empty() && !publie_) {
         ::unlink(provisoire_.c_str());
         oublier(provisoire_);
+    }
+    if (cree_ && !commence_) {
+        ::unlink(chemin_.c_str());
     }
 }
 
@@ -153,9 +157,26 @@ std::unique_ptr<fichier_sortie> fichier_sortie::preparer(const std::string& chem
     return fichier;
 }
 
+std::unique_ptr<fichier_sortie> fichier_sortie::en_place(const std::string& chemin, std::string& erreur) {
+    constexpr int drapeaux = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
+    constexpr mode_t droits = 0666;  // less the umask, as the shell's redirections make files
+    // Made here or there already: only a file made here is removed by a run that never begins.
+    int fd = ::open(chemin.c_str(), drapeaux | O_EXCL, droits);
+    const bool cree = fd >= 0;
+    if (!cree && errno == EEXIST) {
+        fd = ::open(chemin.c_str(), drapeaux, droits);
+    }
+    if (fd < 0) {
+        erreur = "impossible d'écrire " + chemin + " : " + texte_erreur(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<fichier_sortie>(new fichier_sortie(chemin, "", fd, cree));
+}
+
 std::streambuf* fichier_sortie::tampon() { return flux_.get(); }
 
 bool fichier_sortie::commencer(std::string& erreur) {
+    commence_ = true;
     if (!provisoire_.empty()) {
         return true;  // a new file already
     }

@@ -2,7 +2,8 @@
 // in place by a rename once the run is done: a run refused, stopped or failing on the way leaves
 // the old file as it was. A device, a pipe or a symbolic link is written in place (there is no old
 // file of ours to keep, or the link must stay a link), and so is a file one may write in a folder
-// where one may not make files. Failures come back as French text.
+// where one may not make files. A file that must be followed as it is written (the twin's
+// timeline) is written in place from the start. Failures come back as French text.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,12 @@ public:
     // Ready to take the view: the provisional file made, or the device opened. Nothing on failure,
     // `erreur` then says why; the old file is never touched here.
     static std::unique_ptr<fichier_sortie> preparer(const std::string& chemin, std::string& erreur);
-    // Removes the provisional file unless it was put in place.
+    // Written in place as the run goes, so that it can be read while it grows: opened, made with
+    // 0666 less the umask if it was not there. An old file is emptied only by `commencer`; one
+    // made here and never begun is removed, so that a run refused before it began leaves nothing.
+    static std::unique_ptr<fichier_sortie> en_place(const std::string& chemin, std::string& erreur);
+    // Removes the provisional file unless it was put in place, and a file made by `en_place`
+    // that was never begun.
     ~fichier_sortie();
     fichier_sortie(const fichier_sortie&) = delete;
     fichier_sortie& operator=(const fichier_sortie&) = delete;
@@ -34,10 +40,12 @@ public:
     static std::string identite(const std::string& chemin);
 
 private:
-    fichier_sortie(std::string chemin, std::string provisoire, int descripteur);
+    fichier_sortie(std::string chemin, std::string provisoire, int descripteur, bool cree = false);
 
     std::string chemin_;
     std::string provisoire_;  // empty: written in place
     std::unique_ptr<flux_descripteur> flux_;
     bool publie_ = false;
+    bool cree_ = false;  // made by en_place
+    bool commence_ = false;
 };

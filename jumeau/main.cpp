@@ -1,10 +1,8 @@
 // quento-jumeau: a real-time twin of everything a central board sees on its UART. See --aide.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,8 +18,7 @@
 #include <vector>
 
 #include "commun/descripteur.h"
-#include "commun/flux_descripteur.h"
-#include "commun/texte_erreur.h"
+#include "commun/fichier_sortie.h"
 #include "jumeau/extremite.h"
 #include "jumeau/installation_jumelle.h"
 #include "jumeau/options_jumeau.h"
@@ -69,52 +67,15 @@ fin_attente attendre_fin(int signaux, int fin) {
     return {};
 }
 
-// New files get 0666 less the umask, as the shell's redirections give them.
-constexpr mode_t droits_vue = 0666;
-
-// The timeline or the capture, and the file it goes to. Opened before the line, so that a file
-// that cannot be made is told first, but emptied only once the line is the twin's: a twin refused
-// its line (the same command started twice) leaves an old file whole, the first twin's live one
-// included, and removes a file it made.
+// The timeline or the capture, and the file it goes to (fichier_sortie::en_place). Opened before
+// the line, so that a file that cannot be made is told first, but emptied only once the line is
+// the twin's: a twin refused its line (the same command started twice) leaves an old file whole,
+// the first twin's live one included, and removes a file it made.
 struct vue_ecrite {
-    vue_ecrite(std::string nom, int fd, bool creee) : chemin(std::move(nom)), tampon(fd), sortie(&tampon), creee(creee) {}
-    ~vue_ecrite() {
-        if (creee && !commencee) {
-            ::unlink(chemin.c_str());
-        }
-    }
-    vue_ecrite(const vue_ecrite&) = delete;
-    vue_ecrite& operator=(const vue_ecrite&) = delete;
-
-    // The run is the twin's: an old file is emptied (a device or a pipe is left as it is). The
-    // error of a file that cannot be emptied, 0 otherwise.
-    int commencer() {
-        commencee = true;
-        struct stat etat {};
-        const int fd = tampon.numero_descripteur();
-        if (::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && ::ftruncate(fd, 0) != 0) {
-            return errno;
-        }
-        return 0;
-    }
-
-    std::string chemin;
-    flux_descripteur tampon;
+    explicit vue_ecrite(std::unique_ptr<fichier_sortie> f) : fichier(std::move(f)), sortie(fichier->tampon()) {}
+    std::unique_ptr<fichier_sortie> fichier;
     std::ostream sortie;
-    bool creee;
-    bool commencee = false;
 };
-
-// The file at `chemin` opened for writing, made if need be (errno on failure): whether it was
-// made here says whether a refused run removes it.
-std::pair<descripteur, bool> ouvrir_vue(const std::string& chemin) {
-    constexpr int drapeaux = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
-    descripteur neuf(::open(chemin.c_str(), drapeaux | O_EXCL, droits_vue));
-    if (const bool creee = neuf.valide(); creee || errno != EEXIST) {
-        return {std::move(neuf), creee};
-    }
-    return {descripteur(::open(chemin.c_str(), drapeaux, droits_vue)), false};
-}
 
 void dire(const std::string& message) { std::cerr << nom_programme << " : " << message << "\n"; }
 
@@ -144,12 +105,13 @@ int main(int argc, char** argv) {
         if (!*chemin) {
             continue;
         }
-        auto [fd, creee] = ouvrir_vue(**chemin);
-        if (!fd.valide()) {
-            dire("impossible d'écrire " + **chemin + " : " + texte_erreur(errno));
+        std::string erreur;
+        auto fichier = fichier_sortie::en_place(**chemin, erreur);
+        if (!fichier) {
+            dire(erreur);
             return statut_jumeau::usage;
         }
-        vue->emplace(**chemin, fd.relacher(), creee);
+        vue->emplace(std::move(fichier));
     }
     if (trace) {
         trace->sortie << std::unitbuf;  // a run lasts: the timeline can be followed as it is written
@@ -172,8 +134,8 @@ int main(int argc, char** argv) {
     }
     for (auto* vue : {&trace, &vcd}) {
         if (*vue) {
-            if (const int numero = (*vue)->commencer(); numero != 0) {
-                dire("impossible d'écrire " + (*vue)->chemin + " : " + texte_erreur(numero));
+            if (std::string erreur; !(*vue)->fichier->commencer(erreur)) {
+                dire(erreur);
                 return statut_jumeau::usage;
             }
         }
@@ -239,8 +201,8 @@ int main(int argc, char** argv) {
     std::cout.flush();
     for (auto* vue : {&trace, &vcd}) {
         if (*vue) {
-            if (const int numero = (*vue)->tampon.fermer(); numero != 0) {
-                dire("écriture de " + (*vue)->chemin + " impossible : " + texte_erreur(numero));
+            if (std::string erreur; !(*vue)->fichier->publier(erreur)) {
+                dire(erreur);
                 statut = statut == statut_jumeau::termine ? statut_jumeau::systeme : statut;
             }
         }

@@ -2,45 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <ctime>
 
 namespace {
-
-// The length of the valid UTF-8 sequence at the start of `octets`, 0 if it is not one.
-std::size_t sequence_utf8(std::string_view octets) {
-    const auto premier = static_cast<unsigned char>(octets[0]);
-    std::size_t longueur = 0;
-    unsigned minimum = 0;
-    unsigned valeur = 0;
-    if (premier >= 0xC2 && premier <= 0xDF) {
-        longueur = 2, minimum = 0x80, valeur = premier & 0x1Fu;
-    } else if (premier >= 0xE0 && premier <= 0xEF) {
-        longueur = 3, minimum = 0x800, valeur = premier & 0x0Fu;
-    } else if (premier >= 0xF0 && premier <= 0xF4) {
-        longueur = 4, minimum = 0x10000, valeur = premier & 0x07u;
-    } else {
-        return 0;
-    }
-    if (octets.size() < longueur) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < longueur; ++i) {
-        const auto suite = static_cast<unsigned char>(octets[i]);
-        if ((suite & 0xC0u) != 0x80u) {
-            return 0;
-        }
-        valeur = (valeur << 6) | (suite & 0x3Fu);
-    }
-    const bool substitut = valeur >= 0xD800 && valeur <= 0xDFFF;
-    return valeur >= minimum && valeur <= 0x10FFFF && !substitut ? longueur : 0;
-}
-
-std::string echappe(unsigned valeur) {
-    char texte[8];
-    std::snprintf(texte, sizeof texte, "\\u%04x", valeur);
-    return texte;
-}
 
 std::string nombre_json(double valeur) {
     char texte[32];
@@ -78,53 +41,6 @@ std::string signal_json(const execution& run) {
 
 std::string sujet(const configuration_publication& configuration, std::string_view nom) {
     return configuration.prefixe + "/" + std::string(nom);
-}
-
-std::string chaine_json(std::string_view octets) {
-    std::string texte = "\"";
-    while (!octets.empty()) {
-        const auto octet = static_cast<unsigned char>(octets[0]);
-        std::size_t pris = 1;
-        if (octet == '"' || octet == '\\') {
-            texte += '\\';
-            texte += static_cast<char>(octet);
-        } else if (octet == '\n') {
-            texte += "\\n";
-        } else if (octet == '\t') {
-            texte += "\\t";
-        } else if (octet == '\r') {
-            texte += "\\r";
-        } else if (octet < 0x20 || octet == 0x7F) {
-            texte += echappe(octet);
-        } else if (octet < 0x80) {
-            texte += static_cast<char>(octet);
-        } else if (const std::size_t longueur = sequence_utf8(octets); longueur > 0) {
-            texte.append(octets.substr(0, longueur));
-            pris = longueur;
-        } else {
-            texte += echappe(octet);
-        }
-        octets.remove_prefix(pris);
-    }
-    return texte + "\"";
-}
-
-std::string date_iso(long long instant_us) {
-    // Floor division: a time before 1970 keeps its second right.
-    long long secondes = instant_us / 1000000;
-    if (instant_us % 1000000 < 0) {
-        --secondes;
-    }
-    const std::time_t instant = static_cast<std::time_t>(secondes);
-    std::tm local{};
-    localtime_r(&instant, &local);
-    char texte[40];
-    std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%S", &local);
-    const long decalage = local.tm_gmtoff / 60;
-    const long absolu = decalage < 0 ? -decalage : decalage;
-    char zone[48];
-    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", decalage < 0 ? '-' : '+', absolu / 60, absolu % 60);
-    return std::string(texte) + zone;
 }
 
 std::string contenu_etat(const execution& lecture) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "commun/date_iso.h"
+#include "commun/json.h"
 #include "publication/configuration.h"
 #include "journal/execution.h"
 
@@ -27,14 +29,6 @@ struct message_mqtt {
 };
 
 std::string sujet(const configuration_publication& configuration, std::string_view nom);
-
-// A JSON string of any bytes: valid UTF-8 is kept, every other byte becomes \u00XX (its Latin-1
-// reading), so that a silent peer's 0xFF bytes stay visible and the JSON stays valid.
-std::string chaine_json(std::string_view octets);
-
-// A time in ISO 8601 with the local offset (2026-03-29T03:15:02+02:00); `instant_us` in µs
-// since the epoch.
-std::string date_iso(long long instant_us);
 
 // {"date":…,"temperature":…,"charge":…,"signal":…,"adresse":…}: a reading's state.
 std::string contenu_etat(const execution& lecture);

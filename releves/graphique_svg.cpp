@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "commun/xml.h"
 #include "releves/sorties.h"
 #include "releves/temps_local.h"
 
@@ -69,29 +70,6 @@ std::string n1(double valeur) {
     char texte[32];
     std::snprintf(texte, sizeof texte, "%.1f", valeur);
     return texte;
-}
-
-std::string xml(std::string_view texte) {
-    std::string sortie;
-    for (const char c : texte) {
-        switch (c) {
-        case '&':
-            sortie += "&amp;";
-            break;
-        case '<':
-            sortie += "&lt;";
-            break;
-        case '>':
-            sortie += "&gt;";
-            break;
-        case '"':
-            sortie += "&quot;";
-            break;
-        default:
-            sortie += c;
-        }
-    }
-    return sortie;
 }
 
 // A label's width as drawn, from its characters (not its bytes: "é" is two).
@@ -320,7 +298,7 @@ void serie_par_colonnes(std::string& bandes, std::string& moyennes, const dessin
 void texte(std::string& svg, double x, double y, std::string_view contenu, const char* ancre = "middle",
            const std::string& attributs = "") {
     svg += "<text x=\"" + n1(x) + "\" y=\"" + n1(y) + "\" text-anchor=\"" + ancre + "\"" + attributs + ">" +
-           xml(contenu) + "</text>\n";
+           texte_xml(contenu) + "</text>\n";
 }
 
 // A label of the time axis centred on x, left out when it would spill past the frame.

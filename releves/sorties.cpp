@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+#include "commun/json.h"
+#include "commun/utf8.h"
 #include "journal/lecture_journal.h"
 #include "releves/temps_local.h"
 
@@ -22,23 +24,6 @@ std::string une_decimale(double valeur) {
     char texte[32];
     std::snprintf(texte, sizeof texte, "%.1f", valeur);
     return texte;
-}
-
-// Length of a UTF-8 sequence starting with this byte, 0 when it starts none.
-std::size_t longueur_sequence(unsigned char octet) {
-    if (octet < 0x80) {
-        return 1;
-    }
-    if (octet >= 0xc2 && octet <= 0xdf) {
-        return 2;
-    }
-    if (octet >= 0xe0 && octet <= 0xef) {
-        return 3;
-    }
-    if (octet >= 0xf0 && octet <= 0xf4) {
-        return 4;
-    }
-    return 0;
 }
 
 // Characters on screen of a UTF-8 text: its bytes less the continuation bytes.
@@ -64,24 +49,6 @@ std::string champ_csv(std::string_view texte) {
     return champ;
 }
 
-std::string chaine_json(std::string_view texte) {
-    std::string chaine = "\"";
-    for (const char c : texte) {
-        switch (c) {
-        case '"':
-            chaine += "\\\"";
-            break;
-        case '\\':
-            chaine += "\\\\";
-            break;
-        default:
-            chaine += c;  // texte_echappe left no control byte
-        }
-    }
-    chaine += '"';
-    return chaine;
-}
-
 // How long ago, or how far ahead when the clock has been set back since.
 std::string il_y_a(std::int64_t age_us) {
     return age_us >= 0 ? "il y a " + duree_lisible(age_us) : "dans " + duree_lisible(-age_us);
@@ -99,15 +66,8 @@ std::string texte_echappe(std::string_view octets) {
     std::size_t i = 0;
     while (i < octets.size()) {
         const auto octet = static_cast<unsigned char>(octets[i]);
-        const std::size_t n = longueur_sequence(octet);
-        bool valide = n > 0 && i + n <= octets.size();
-        for (std::size_t k = 1; valide && k < n; ++k) {
-            valide = (static_cast<unsigned char>(octets[i + k]) & 0xc0) == 0x80;
-        }
-        if (valide && n == 1 && (octet < 0x20 || octet == 0x7f)) {
-            valide = false;
-        }
-        if (!valide) {
+        const std::size_t n = sequence_utf8(octets.substr(i));
+        if (n == 0 || (n == 1 && (octet < 0x20 || octet == 0x7f))) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", octet);
             texte += hex;
@@ -219,11 +179,11 @@ void ajouter_json(const execution& run, std::string& texte) {
     texte += "{\"date\":" + chaine_json(date_iso(run.instant_us));
     texte += ",\"resultat\":" + chaine_json(nom_resultat(run.resultat));
     texte += ",\"problemes_connexion\":" + std::to_string(run.problemes_connexion);
-    texte += ",\"charge\":" + chaine_json(texte_echappe(run.charge));
+    texte += ",\"charge\":" + chaine_json(run.charge);
     texte += ",\"temperature\":" + (run.temperature ? nombre_court(*run.temperature) : std::string("null"));
     texte += ",\"signal\":" + (run.signal ? std::to_string(*run.signal) : std::string("null"));
-    texte += ",\"adresse\":" + chaine_json(texte_echappe(run.adresse));
-    texte += ",\"message\":" + chaine_json(texte_echappe(run.message));
+    texte += ",\"adresse\":" + chaine_json(run.adresse);
+    texte += ",\"message\":" + chaine_json(run.message);
     texte += "}\n";
 }
 

@@ -34,12 +34,12 @@ std::optional<std::int64_t> instant_local(int annee, int mois, int jour, int heu
     return static_cast<std::int64_t>(t) * us_par_s;
 }
 
-std::string decalage(const std::tm& tm, bool deux_points) {
+// "+0100": the table's offset (the ISO one, with its colon, is commun/date_iso's).
+std::string decalage(const std::tm& tm) {
     const int minutes = static_cast<int>(tm.tm_gmtoff / 60);
     const int absolu = (minutes < 0 ? -minutes : minutes) % (100 * 60);
     char texte[32];
-    std::snprintf(texte, sizeof texte, deux_points ? "%c%02d:%02d" : "%c%02d%02d", minutes < 0 ? '-' : '+',
-                  absolu / 60, absolu % 60);
+    std::snprintf(texte, sizeof texte, "%c%02d%02d", minutes < 0 ? '-' : '+', absolu / 60, absolu % 60);
     return texte;
 }
 
@@ -58,15 +58,7 @@ std::string date_lisible(std::int64_t instant_us) {
     char texte[64];
     std::snprintf(texte, sizeof texte, "%04d-%02d-%02d %02d:%02d:%02d ", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return texte + decalage(tm, false);
-}
-
-std::string date_iso(std::int64_t instant_us) {
-    const std::tm tm = local(instant_us);
-    char texte[64];
-    std::snprintf(texte, sizeof texte, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return texte + decalage(tm, true);
+    return texte + decalage(tm);
 }
 
 std::string duree_lisible(std::int64_t duree_us) {

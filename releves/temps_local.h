@@ -7,14 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "commun/date_iso.h"
 #include "commun/valeurs.h"
 
 // The local calendar fields of an instant (localtime_r).
 std::tm champs_locaux(std::int64_t instant_us);
 // "2026-12-25 06:00:07 +0100", for the table.
 std::string date_lisible(std::int64_t instant_us);
-// "2026-12-25T06:00:07+01:00", ISO 8601 with its offset, for CSV and JSON.
-std::string date_iso(std::int64_t instant_us);
 // "3 j 2 h", "2 h 5 min", "12 min", "40 s": how long ago, to the two largest units.
 std::string duree_lisible(std::int64_t duree_us);
 

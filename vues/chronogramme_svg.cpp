@@ -6,6 +6,7 @@
 #include <set>
 
 #include "board/simulee/journal.h"
+#include "commun/xml.h"
 #include "emulation/cablage_module.h"
 #include "vues/trace_installation.h"
 
@@ -46,20 +47,6 @@ const char* couleur(etat_module etat) {
         }
     }
     return "#000";
-}
-
-std::string echappe(std::string_view texte) {
-    std::string resultat;
-    for (const char c : texte) {
-        switch (c) {
-            case '&': resultat += "&amp;"; break;
-            case '<': resultat += "&lt;"; break;
-            case '>': resultat += "&gt;"; break;
-            case '"': resultat += "&quot;"; break;
-            default: resultat += c;
-        }
-    }
-    return resultat;
 }
 
 // Cut after `max` characters (UTF-8 ones, not bytes), with an ellipsis.
@@ -398,7 +385,7 @@ void chronogramme_svg::terminer(instant fin) {
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << g::largeur << "\" height=\"" << hauteur
       << "\" viewBox=\"0 0 " << g::largeur << ' ' << hauteur << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
-      << "<title>" << echappe(titre_) << "</title>\n"
+      << "<title>" << texte_xml(titre_) << "</title>\n"
       << "<defs>";
     // One arrowhead per colour: older renderers know no "context-stroke".
     for (const char* teinte : teintes_fleches) {
@@ -416,7 +403,7 @@ void chronogramme_svg::terminer(instant fin) {
       << g::module_peripherique - g::module_central << "\" height=\"" << bas - haut_voies << "\" fill=\"#f6f1fa\"/>\n"
       << "<rect x=\"" << g::module_peripherique << "\" y=\"" << haut_voies << "\" width=\""
       << g::largeur - g::module_peripherique << "\" height=\"" << bas - haut_voies << "\" fill=\"#fdf3ea\"/>\n";
-    o << "<text x=\"10\" y=\"20\" font-size=\"14\" font-weight=\"bold\">" << echappe(titre_) << "</text>\n";
+    o << "<text x=\"10\" y=\"20\" font-size=\"14\" font-weight=\"bold\">" << texte_xml(titre_) << "</text>\n";
     int x_legende = 10;
     o << "<text x=\"" << x_legende << "\" y=\"42\" fill=\"#555\">état des modules :</text>\n";
     x_legende += 100;
@@ -535,12 +522,12 @@ void chronogramme_svg::terminer(instant fin) {
         const char* ancre_dehors = e.centrale ? "end" : "start";
         const auto fleche = [&](int x1, int x2, const char* trait, const std::string& texte, const char* couleur_texte,
                                 bool tirets) {
-            o << "<g><title>" << echappe(heure(e.quand) + "  " + texte) << "</title><line x1=\"" << x1 << "\" y1=\"" << yr
+            o << "<g><title>" << texte_xml(heure(e.quand) + "  " + texte) << "</title><line x1=\"" << x1 << "\" y1=\"" << yr
               << "\" x2=\"" << x2 << "\" y2=\"" << yr << "\" stroke=\"" << trait << "\" stroke-width=\"1.2\""
               << (tirets ? " stroke-dasharray=\"3 2\"" : "") << " marker-end=\"url(#pointe" << (trait + 1) << ")\"/>"
               << "<text x=\"" << (x1 + x2) / 2 << "\" y=\"" << yr - 3
               << "\" text-anchor=\"middle\" font-family=\"monospace\" fill=\"" << couleur_texte << "\">"
-              << echappe(coupe(texte, octets_max)) << "</text></g>\n";
+              << texte_xml(coupe(texte, octets_max)) << "</text></g>\n";
         };
         switch (e.genre) {
             case forme::commande:
@@ -556,7 +543,7 @@ void chronogramme_svg::terminer(instant fin) {
             case forme::perdu:
                 o << "<text x=\"" << x_module - dehors * 6 << "\" y=\"" << yr + 4 << "\" text-anchor=\""
                   << (e.centrale ? "end" : "start") << "\" font-family=\"monospace\" fill=\"#c0392b\">✗ perdu : "
-                  << echappe(coupe(e.texte, octets_max - 8)) << "</text>\n";
+                  << texte_xml(coupe(e.texte, octets_max - 8)) << "</text>\n";
                 break;
             case forme::retenu:
                 // A status that never left the module: dashed, in red, the way statuses go.
@@ -567,19 +554,19 @@ void chronogramme_svg::terminer(instant fin) {
                 const int x1 = x_module;
                 const int x2 = e.centrale ? g::module_peripherique : g::module_central;
                 const int y2 = y(e.fin);
-                o << "<g><title>" << echappe(heure(e.quand) + " → " + heure(e.fin) + "  " + e.texte) << "</title>"
+                o << "<g><title>" << texte_xml(heure(e.quand) + " → " + heure(e.fin) + "  " + e.texte) << "</title>"
                   << "<line x1=\"" << x1 << "\" y1=\"" << yr << "\" x2=\"" << x2 << "\" y2=\"" << y2
                   << "\" stroke=\"#8e44ad\" stroke-width=\"1.2\" marker-end=\"url(#pointe8e44ad)\"/>"
                   << "<text x=\"" << (x1 + x2) / 2 << "\" y=\"" << std::min(yr, y2) - 3
                   << "\" text-anchor=\"middle\" font-family=\"monospace\" fill=\"#8e44ad\">"
-                  << echappe(coupe(e.texte, octets_max - duree.size())) << duree << "</text></g>\n";
+                  << texte_xml(coupe(e.texte, octets_max - duree.size())) << duree << "</text></g>\n";
                 break;
             }
             case forme::ecoute: {
                 // Its length under the bar: beside it stand what the scan heard, each on its row.
                 const int x = e.centrale ? g::module_central + 10 : g::module_peripherique - 14;
                 const int y2 = std::max(y(e.fin), yr + 3);
-                o << "<g><title>" << echappe(heure(e.quand) + " → " + heure(e.fin) + "  scan") << "</title>"
+                o << "<g><title>" << texte_xml(heure(e.quand) + " → " + heure(e.fin) + "  scan") << "</title>"
                   << "<rect x=\"" << x << "\" y=\"" << yr << "\" width=\"4\" height=\"" << y2 - yr
                   << "\" fill=\"#c39bd3\"/><text x=\"" << x + (e.centrale ? 8 : -4) << "\" y=\"" << y2 + 11
                   << "\" text-anchor=\"" << (e.centrale ? "start" : "end") << "\" fill=\"#8e44ad\">scan "
@@ -593,7 +580,7 @@ void chronogramme_svg::terminer(instant fin) {
                                : e.centrale ? g::module_peripherique
                                             : g::module_central;
                 const std::string apres = duree_lisible(e.quand - e.fin);
-                o << "<g><title>" << echappe(heure(e.quand) + "  " + e.texte + ", " + apres + " après le début du scan")
+                o << "<g><title>" << texte_xml(heure(e.quand) + "  " + e.texte + ", " + apres + " après le début du scan")
                   << "</title><line x1=\"" << x1 << "\" y1=\""
                   << yr << "\" x2=\"" << x_module << "\" y2=\"" << yr
                   << "\" stroke=\"#8e44ad\" stroke-dasharray=\"5 3\" marker-end=\"url(#pointe8e44ad)\"/><text x=\"";
@@ -613,7 +600,7 @@ void chronogramme_svg::terminer(instant fin) {
                 o << "<line x1=\"" << g::module_central + 6 << "\" y1=\"" << yr << "\" x2=\"" << g::module_peripherique - 6
                   << "\" y2=\"" << yr << "\" stroke=\"#8e44ad\" stroke-dasharray=\"1 3\"/>"
                   << "<text x=\"" << (g::module_central + g::module_peripherique) / 2 << "\" y=\"" << yr - 3
-                  << "\" text-anchor=\"middle\" font-style=\"italic\" fill=\"#8e44ad\">" << echappe(e.texte) << "</text>\n";
+                  << "\" text-anchor=\"middle\" font-style=\"italic\" fill=\"#8e44ad\">" << texte_xml(e.texte) << "</text>\n";
                 break;
             case forme::pause:
             case forme::attente: {
@@ -623,11 +610,11 @@ void chronogramme_svg::terminer(instant fin) {
                     attente ? (e.nombre == 1 ? "délai dépassé, 10 s"
                                              : format("%d délais dépassés, ", e.nombre) + duree_lisible(e.fin - e.quand))
                             : e.texte;
-                o << "<g><title>" << echappe(heure(e.quand) + " → " + heure(e.fin) + "  " + texte) << "</title>"
+                o << "<g><title>" << texte_xml(heure(e.quand) + " → " + heure(e.fin) + "  " + texte) << "</title>"
                   << "<rect x=\"" << x_carte - 3 << "\" y=\"" << yr << "\" width=\"6\" height=\"" << y2 - yr
                   << "\" fill=\"" << (attente ? "#e57373" : "#9aa5b1") << "\"/>"
                   << "<text x=\"" << x_carte + dehors * 8 << "\" y=\"" << yr + 4 << "\" text-anchor=\"" << ancre_dehors
-                  << "\" fill=\"" << (attente ? "#b03a2e" : "#5d6d7e") << "\">" << echappe(texte) << "</text></g>\n";
+                  << "\" fill=\"" << (attente ? "#b03a2e" : "#5d6d7e") << "\">" << texte_xml(texte) << "</text></g>\n";
                 break;
             }
             case forme::console: {
@@ -636,26 +623,26 @@ void chronogramme_svg::terminer(instant fin) {
                     o << "<text x=\"" << g::colonne_temps + 10 << "\" y=\"" << yr + 4 << "\" fill=\"#555\">"
                       << (e.erreur ? "erreur de la carte centrale :" : "sortie de la carte centrale :") << "</text>";
                 }
-                o << "<g><title>" << echappe(heure(e.quand) + "  " + e.texte) << "</title><text x=\""
+                o << "<g><title>" << texte_xml(heure(e.quand) + "  " + e.texte) << "</title><text x=\""
                   << (e.centrale ? g::colonne_temps + 180 : x_carte + dehors * 8) << "\" y=\"" << yr + 4
                   << "\" text-anchor=\"" << (e.centrale ? "start" : ancre_dehors) << "\""
                   << (e.erreur ? " fill=\"#b03a2e\" font-weight=\"bold\""
                                : resultat ? " fill=\"#1e7b34\" font-weight=\"bold\" font-family=\"monospace\""
                                           : " fill=\"#333\"")
-                  << ">" << (e.erreur || resultat ? "" : "» ") << echappe(resultat ? e.texte : coupe(e.texte, console_max))
+                  << ">" << (e.erreur || resultat ? "" : "» ") << texte_xml(resultat ? e.texte : coupe(e.texte, console_max))
                   << "</text></g>\n";
                 break;
             }
             case forme::vidage:
                 o << "<text x=\"" << x_carte + dehors * 8 << "\" y=\"" << yr + 4 << "\" text-anchor=\"" << ancre_dehors
-                  << "\" font-style=\"italic\" fill=\"#7f6000\">" << echappe(e.texte) << "</text>\n";
+                  << "\" font-style=\"italic\" fill=\"#7f6000\">" << texte_xml(e.texte) << "</text>\n";
                 break;
             case forme::fin_execution:
                 // In the central's lane, where the result line is read: clear of the modules' axes.
                 o << "<line x1=\"" << g::colonne_temps + 4 << "\" y1=\"" << yr << "\" x2=\"" << g::largeur << "\" y2=\""
                   << yr << "\" stroke=\"#333\"/>"
                   << "<text x=\"" << g::colonne_temps + 10 << "\" y=\"" << yr - 3 << "\" font-weight=\"bold\">"
-                  << echappe(e.texte) << "</text>\n";
+                  << texte_xml(e.texte) << "</text>\n";
                 break;
         }
     }

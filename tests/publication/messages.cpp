@@ -1,7 +1,8 @@
-// The topics and payloads: the JSON of a run and of a reading byte for byte, payload bytes that
-// are not text, times with their offset across a daylight-saving change, and discovery messages
-// that hold what Home Assistant requires of a sensor of a device.
+// The topics and payloads: the JSON of a run and of a reading byte for byte (its strings and
+// dates are commun/'s, tested there), and discovery messages that hold what Home Assistant
+// requires of a sensor of a device.
 #include "publication/messages_mqtt.h"
+#include "releves/sorties.h"
 
 #include <gtest/gtest.h>
 
@@ -72,55 +73,27 @@ TEST_F(en_zone, echec_sans_etat) {
               R"("temperature":null,"signal":null,"adresse":"","message":"Impossible de démarer l'I2C"})");
 }
 
-struct cas_date {
-    const char* nom;
-    long long secondes;
-    const char* attendue;
-};
-
-// Paris: the offset changes on the last Sundays of March and October, at 01:00 UTC.
-const cas_date dates[] = {
-    {"hiver", 1767225600, "2026-01-01T01:00:00+01:00"},
-    {"avant_ete", 1774745999, "2026-03-29T01:59:59+01:00"},
-    {"ete", 1774746000, "2026-03-29T03:00:00+02:00"},
-    {"avant_hiver", 1792889999, "2026-10-25T02:59:59+02:00"},
-    {"retour_hiver", 1792890000, "2026-10-25T02:00:00+01:00"},
-    {"avant_1970", -1, "1970-01-01T00:59:59+01:00"},
-};
-
-class dates_iso : public en_zone, public testing::WithParamInterface<cas_date> {};
-
-TEST_P(dates_iso, avec_le_decalage) {
-    EXPECT_EQ(date_iso(GetParam().secondes * 1000000 + 250000), GetParam().attendue);
+// A run reads the same on the broker as in quento-releves --json: one encoder, the same names,
+// whatever bytes the payload and the message hold.
+TEST_F(en_zone, execution_comme_releves_json) {
+    execution muet = lecture_essai();
+    muet.charge = "\xff\xff\xff\xff";
+    muet.temperature.reset();
+    muet.signal = 0;
+    muet.problemes_connexion = 1;
+    execution echec;
+    echec.instant_us = juin_us;
+    echec.resultat = resultat_execution::echec;
+    echec.message = "Impossible d'ouvrir le port /dev/ttyAMA0. Erreur : \"occupé\"\t\\ \x01";
+    execution interrompue;
+    interrompue.instant_us = -1;
+    interrompue.resultat = resultat_execution::interrompue;
+    for (const execution& run : {lecture_essai(), muet, echec, interrompue}) {
+        std::string ligne;
+        ajouter_json(run, ligne);
+        EXPECT_EQ(ligne, contenu_execution(run) + "\n");
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(cas, dates_iso, testing::ValuesIn(dates),
-                         [](const auto& info) { return std::string(info.param.nom); });
-
-struct cas_json {
-    const char* nom;
-    std::string octets;
-    const char* attendu;
-};
-
-const cas_json chaines[] = {
-    {"texte", "21.5", R"("21.5")"},
-    {"guillemets", "a\"b\\c", R"("a\"b\\c")"},
-    {"controles", std::string("\t\n\r\x01\x7f", 5), R"("\t\n\r\u0001\u007f")"},
-    {"utf8", "Problèmes", R"("Problèmes")"},
-    {"pair_muet", "\xff\xff\xff\xff", R"("\u00ff\u00ff\u00ff\u00ff")"},
-    {"utf8_coupe", "\xc3", R"("\u00c3")"},
-    {"surlong", "\xc0\xaf", R"("\u00c0\u00af")"},
-    {"substitut", "\xed\xa0\x80", R"("\u00ed\u00a0\u0080")"},
-    {"zero", std::string("a\0b", 3), R"("a\u0000b")"},
-};
-
-class json : public testing::TestWithParam<cas_json> {};
-
-TEST_P(json, chaine_valide) { EXPECT_EQ(chaine_json(GetParam().octets), GetParam().attendu); }
-
-INSTANTIATE_TEST_SUITE_P(cas, json, testing::ValuesIn(chaines),
-                         [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(decouverte, un_appareil_trois_capteurs) {
     const std::vector<message_mqtt> messages = messages_decouverte(configuration_essai(), "0.1.0");

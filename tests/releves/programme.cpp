@@ -207,7 +207,7 @@ TEST_F(releves, json_lines_aux_memes_noms) {
         "\"charge\":\"19.0\",\"temperature\":19,\"signal\":-62,\"adresse\":\"001EC0D4E5F6\",\"message\":\"\"}\n";
     EXPECT_EQ(r.sortie.substr(0, debut.size()), debut);
     EXPECT_NE(r.sortie.find("{\"date\":\"2026-03-29T03:45:07+02:00\",\"resultat\":\"lecture\",\"problemes_connexion\":0,"
-                            "\"charge\":\"\\\\xFF\\\\xFF\\\\xFF\\\\xFF\",\"temperature\":null,\"signal\":0,"),
+                            "\"charge\":\"\\u00ff\\u00ff\\u00ff\\u00ff\",\"temperature\":null,\"signal\":0,"),
               std::string::npos)
         << r.sortie;
     EXPECT_EQ(std::count(r.sortie.begin(), r.sortie.end(), '\n'), 10);

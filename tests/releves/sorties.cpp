@@ -23,6 +23,9 @@ TEST(sorties, octets_faits_texte) {
         {"\r\n\t\x7f", 4, "\\x0D\\x0A\\x09\\x7F"},              // control bytes
         {"\xc3", 1, "\\xC3"},                                   // a sequence cut short
         {"\xc0\xaf", 2, "\\xC0\\xAF"},                          // an overlong form
+        {"\xe0\x80\xaf", 3, "\\xE0\\x80\\xAF"},                  // an overlong form in three bytes
+        {"\xed\xa0\x80", 3, "\\xED\\xA0\\x80"},                  // a surrogate, which is no text
+        {"\xf4\x90\x80\x80", 4, "\\xF4\\x90\\x80\\x80"},      // beyond U+10FFFF
         {"a\0b", 3, "a\\x00b"},
     };
     for (const auto& c : table) {
