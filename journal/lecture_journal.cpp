@@ -265,9 +265,19 @@ void lecteur_executions::clore_en_cours() {
     lignes_en_attente_.clear();
 }
 
-void lecteur_executions::prendre(const entree& e) {
+void lecteur_executions::prendre(const entree& lue) {
     ++entrees_;
-    const auto temps = entier(e.temps);
+    const auto temps = entier(lue.temps);
+    entree e = lue;
+    // The unit's end marker may come without its run's invocation: journald takes that field
+    // from the process's control group, which may be gone by the time it files the last line of
+    // a unit that has just ended (seen just before the namespace's journald stops when idle). The
+    // stream still names the unit: the marker closes the run of that unit and boot still open.
+    if (e.invocation.empty() && e.message_vu && temps && e.unite == textes_journal::unite &&
+        commence_par(e.message, textes_journal::marque_fin) && en_cours_ &&
+        en_cours_->demarrage == e.demarrage) {
+        e.invocation = en_cours_->invocation;
+    }
     if (e.invocation.empty() || !e.message_vu || !temps ||
         (!e.unite.empty() && e.unite != textes_journal::unite)) {
         ++ignorees_;

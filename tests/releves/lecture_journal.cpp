@@ -197,6 +197,34 @@ TEST(lecture_journal, les_entrees_d_ailleurs_sont_ignorees) {
     EXPECT_EQ(lecteur.ignorees(), 2u);
 }
 
+TEST(lecture_journal, la_marque_de_fin_sans_invocation_clot_le_run_ouvert) {
+    // journald filed the unit's marker once the run's control group was gone: no invocation,
+    // the unit still named by the stream.
+    std::string texte = journal_de({{{ligne_lue}}});
+    entree_export marque;
+    marque.instant_us = t0 + 8000000;
+    marque.invocation.clear();
+    marque.message = fin_ok;
+    marque.commande = "echo";
+    marque.numero = 5;
+    entree_export ailleurs = marque;  // the same line from another boot: not this run's
+    ailleurs.demarrage = "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f";
+    ailleurs.numero = 4;
+    entree_export autre_unite = marque;  // nor from another unit
+    autre_unite.unite = "autre.service";
+    autre_unite.numero = 3;
+    texte += texte_export(autre_unite) + texte_export(ailleurs) + texte_export(marque);
+    lecteur_executions lecteur;
+    lecteur.lire(texte);
+    lecteur.terminer();
+    const auto runs = lecteur.prendre_terminees();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].fin_vue);
+    EXPECT_EQ(runs[0].fin_service, "success");
+    EXPECT_EQ(lecteur.ignorees(), 2u);
+    EXPECT_EQ(lecteur.en_cours(), nullptr);
+}
+
 TEST(lecture_journal, une_ligne_tardive_rejoint_son_run) {
     // Standard error read after the marker: the run stays one row.
     std::string texte = journal_de({{{fin_borne}}});
