@@ -8,22 +8,13 @@
 #include <cstdint>
 
 #include "commun/descripteur.h"
+#include "commun/rognage.h"
 #include "commun/texte_erreur.h"
 
 namespace {
 
-constexpr std::string_view blancs = " \t\r";
 constexpr std::size_t chiffres_adresse = 12;
 constexpr std::string_view exemple_adresse = "001EC0A1B2C3 ou 00:1E:C0:A1:B2:C3";
-
-std::string_view rogner(std::string_view texte) {
-    const std::size_t debut = texte.find_first_not_of(blancs);
-    if (debut == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t fin = texte.find_last_not_of(blancs);
-    return texte.substr(debut, fin - debut + 1);
-}
 
 bool hexadecimal(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -138,7 +129,7 @@ lecture_configuration_centrale lire_configuration_centrale(std::string_view text
         if (cle != "pair") {
             return erreur("clé inconnue « " + std::string(cle) + " » (seule « pair » est connue)");
         }
-        const std::size_t blanc = valeur.find_first_of(blancs);
+        const std::size_t blanc = valeur.find_first_of(blancs_configuration);
         const std::string_view texte_adresse = valeur.substr(0, blanc);
         const std::string_view nom =
             blanc == std::string_view::npos ? std::string_view{} : rogner(valeur.substr(blanc));

@@ -3,20 +3,10 @@
 #include <charconv>
 #include <cstddef>
 
+#include "commun/rognage.h"
 #include "commun/valeurs.h"
 
 namespace {
-
-constexpr std::string_view blancs = " \t\r";
-
-std::string_view rogner(std::string_view texte) {
-    const std::size_t debut = texte.find_first_not_of(blancs);
-    if (debut == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t fin = texte.find_last_not_of(blancs);
-    return texte.substr(debut, fin - debut + 1);
-}
 
 std::optional<bool> lire_oui_non(std::string_view valeur) {
     if (valeur == "oui") {
