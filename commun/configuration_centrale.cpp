@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "commun/descripteur.h"
-#include "commun/rognage.h"
+#include "commun/lignes_configuration.h"
 #include "commun/texte_erreur.h"
 
 namespace {
@@ -111,21 +111,19 @@ lecture_configuration_centrale lire_configuration_centrale(std::string_view text
     };
     while (!texte.empty()) {
         ++numero;
-        const std::size_t fin = texte.find('\n');
-        const std::string_view ligne = rogner(texte.substr(0, fin));
-        texte = fin == std::string_view::npos ? std::string_view{} : texte.substr(fin + 1);
+        const std::string_view ligne = ligne_suivante(texte);
         if (ligne.find('\0') != std::string_view::npos) {
             return erreur("ce n'est pas du texte (octet nul)");
         }
-        if (ligne.empty() || ligne.front() == '#') {
+        if (ligne_vide(ligne)) {
             continue;
         }
-        const std::size_t egal = ligne.find('=');
-        if (egal == std::string_view::npos) {
+        const std::optional<cle_valeur> paire = lire_cle_valeur(ligne);
+        if (!paire) {
             return erreur("« clé = valeur » attendu");
         }
-        const std::string_view cle = rogner(ligne.substr(0, egal));
-        const std::string_view valeur = rogner(ligne.substr(egal + 1));
+        const std::string_view cle = paire->cle;
+        const std::string_view valeur = paire->valeur;
         if (cle != "pair") {
             return erreur("clé inconnue « " + std::string(cle) + " » (seule « pair » est connue)");
         }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstddef>
 
-#include "commun/rognage.h"
+#include "commun/lignes_configuration.h"
 #include "commun/valeurs.h"
 
 namespace {
@@ -59,18 +59,16 @@ lecture_configuration lire_configuration(std::string_view texte, std::string_vie
     };
     while (!texte.empty()) {
         ++numero;
-        const std::size_t fin = texte.find('\n');
-        const std::string_view ligne = rogner(texte.substr(0, fin));
-        texte = fin == std::string_view::npos ? std::string_view{} : texte.substr(fin + 1);
-        if (ligne.empty() || ligne.front() == '#') {
+        const std::string_view ligne = ligne_suivante(texte);
+        if (ligne_vide(ligne)) {
             continue;
         }
-        const std::size_t egal = ligne.find('=');
-        if (egal == std::string_view::npos) {
+        const std::optional<cle_valeur> paire = lire_cle_valeur(ligne);
+        if (!paire) {
             return erreur("« clé = valeur » attendu");
         }
-        const std::string_view cle = rogner(ligne.substr(0, egal));
-        const std::string_view valeur = rogner(ligne.substr(egal + 1));
+        const std::string_view cle = paire->cle;
+        const std::string_view valeur = paire->valeur;
         const std::string cle_citee = "« " + std::string(cle) + " »";
         if (cle == "actif" || cle == "tls") {
             const std::optional<bool> oui = lire_oui_non(valeur);

@@ -44,6 +44,18 @@ struct champs {
     int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0;
 };
 
+// The fields as mktime and timegm take them; the daylight-saving flag is the caller's.
+std::tm tm_des_champs(const champs& c) {
+    std::tm tm{};
+    tm.tm_year = c.annee - 1900;
+    tm.tm_mon = c.mois - 1;
+    tm.tm_mday = c.jour;
+    tm.tm_hour = c.heure;
+    tm.tm_min = c.minute;
+    tm.tm_sec = c.seconde;
+    return tm;
+}
+
 bool valides(const champs& c) {
     return c.mois >= 1 && c.mois <= 12 && c.jour >= 1 && c.jour <= 31 && c.heure <= 23 && c.minute <= 59 &&
            c.seconde <= 60;
@@ -68,13 +80,7 @@ std::optional<date_saisie> instants_locaux(const champs& c) {
     }
     std::vector<std::int64_t> trouves;
     for (const int ete : {-1, 0, 1}) {
-        std::tm tm{};
-        tm.tm_year = c.annee - 1900;
-        tm.tm_mon = c.mois - 1;
-        tm.tm_mday = c.jour;
-        tm.tm_hour = c.heure;
-        tm.tm_min = c.minute;
-        tm.tm_sec = c.seconde;
+        std::tm tm = tm_des_champs(c);
         tm.tm_isdst = ete;
         const std::time_t t = std::mktime(&tm);
         if (t == static_cast<std::time_t>(-1)) {
@@ -225,13 +231,7 @@ std::optional<date_saisie> date_et_heure(std::string_view t, const std::tm& aujo
     if (!valides(c) || !jour_existe(c)) {
         return std::nullopt;
     }
-    std::tm tm{};
-    tm.tm_year = c.annee - 1900;
-    tm.tm_mon = c.mois - 1;
-    tm.tm_mday = c.jour;
-    tm.tm_hour = c.heure;
-    tm.tm_min = c.minute;
-    tm.tm_sec = c.seconde;
+    std::tm tm = tm_des_champs(c);
     return instant((static_cast<std::int64_t>(::timegm(&tm)) - *decalage) * us_par_s);
 }
 
