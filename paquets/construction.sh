@@ -43,13 +43,15 @@ installer_paquets() {
 
 # Debian's hardening flags of one kind (CFLAGS, CXXFLAGS, CPPFLAGS, LDFLAGS) for the Debian
 # architecture given, its compiler's: each architecture has its own (Debian 13 adds
-# -fcf-protection on amd64 only, -mbranch-protection on arm64 only).
+# -fcf-protection on amd64 only, -mbranch-protection on arm64 only). Debian's even on an Ubuntu
+# PC: the packages are for Raspberry Pi OS, a Debian, and Ubuntu's own add link-time
+# optimisation and -Bsymbolic-functions, which no Debian build of these programs has.
 drapeaux_debian() {
     local architecture=$1 sorte=$2 compilateur=gcc
     if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
         compilateur=$(dpkg-architecture -a "$architecture" -q DEB_HOST_GNU_TYPE 2>/dev/null)-gcc
     fi
-    CC=$compilateur DEB_BUILD_MAINT_OPTIONS=hardening=+all \
+    CC=$compilateur DEB_VENDOR=Debian DEB_BUILD_MAINT_OPTIONS=hardening=+all \
         dpkg-architecture -a "$architecture" -c dpkg-buildflags --get "$sorte"
 }
 
