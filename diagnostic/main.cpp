@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         std::cout << texte_aide();
         return statut_diagnostic::tout_va_bien;
     }
+    if (lues.version) {
+        std::cout << "quento-diagnostic " << QUENTO_VERSION << '\n';
+        return statut_diagnostic::tout_va_bien;
+    }
     const sondes_noyau noyau;
     return diagnostiquer(noyau, std::cout);
 }

@@ -5,7 +5,7 @@ namespace {
 constexpr const char* programme = "quento-diagnostic";
 
 lecture_options refus(const std::string& raison) {
-    return {false, false,
+    return {false, false, false,
             std::string(programme) + " : " + raison + "\nEssayez « " + programme + " --aide ».\n"};
 }
 
@@ -16,6 +16,8 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (argument == "--aide" || argument == "--help") {
             lues.aide = true;
+        } else if (argument == "--version") {
+            lues.version = true;
         } else if (argument.starts_with("-")) {
             return refus("option non reconnue « " + argument + " »");
         } else {
@@ -26,7 +28,7 @@ lecture_options lire_options(const std::vector<std::string>& arguments) {
 }
 
 std::string texte_aide() {
-    return R"(Utilisation : quento-diagnostic [--aide]
+    return R"(Utilisation : quento-diagnostic [--aide | --version]
 Vérifie ce que quento-centrale ou quento-peripherique trouvera sur cette carte, une
 ligne par vérification, sans rien y changer : rien n'est écrit sur les périphériques,
 aucune ligne GPIO n'est demandée, le port série n'est pas ouvert.
@@ -44,6 +46,7 @@ après un échec plus haut) ; la dernière fait le bilan.
 Sans les droits de root, seuls vos propres processus sont visibles.
 
   --aide, --help   ce texte
+  --version        la version
 
 Code de sortie :
   0   toutes les vérifications ont réussi

@@ -1,4 +1,4 @@
-// The command line of quento-diagnostic: no argument, or --aide / --help.
+// The command line of quento-diagnostic: no argument, or --aide / --help, or --version.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 struct lecture_options {
     bool valide = true;
     bool aide = false;
+    bool version = false;
     std::string erreur;  // when not valide: the lines for stderr
 };
 

@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         std::cout << texte_aide();
         return statut_releves::ok;
     }
+    if (o.version) {
+        std::cout << "quento-releves " << QUENTO_VERSION << '\n';
+        return statut_releves::ok;
+    }
     const auto noms = charger_noms(o);
     if (!noms) {
         return statut_releves::configuration_illisible;

@@ -42,12 +42,14 @@ lecture_options lire_options(const std::vector<std::string>& arguments, std::int
             return refus("l'option « " + option + " » ne prend pas de valeur");
         }
         const bool connue = avec_valeur || option == "--aide" || option == "--help" || option == "-h" ||
-                            option == "--csv" || option == "--json";
+                            option == "--version" || option == "--csv" || option == "--json";
         if (connue && !vues.insert(option).second) {
             return refus("l'option « " + option + " » est donnée deux fois");
         }
         if (option == "--aide" || option == "--help" || option == "-h") {
             o.aide = true;
+        } else if (option == "--version") {
+            o.version = true;
         } else if (option == "--fichier" || option == "--repertoire") {
             if (source_donnee) {
                 return refus("une seule source : --fichier ou --repertoire, une fois");
@@ -142,6 +144,7 @@ Sorties :
                          sans relevé ; « - » : l'image seule, sur la sortie standard
   --verifier DURÉE       une ligne : la dernière lecture a-t-elle moins de DURÉE ?
   -h, --aide, --help     ce texte
+  --version              la version
 
 DATE, en heure locale : 2026-12-25, "2026-12-25 06:00", "2026-12-25 06:00:30",
 06:00 (aujourd'hui) ; avec un décalage, comme les écrivent le CSV et le tableau :

@@ -25,6 +25,7 @@ enum class format_sortie { tableau, csv, json };
 
 struct options_releves {
     bool aide = false;
+    bool version = false;
     source_journal source;
     format_sortie format = format_sortie::tableau;
     std::optional<std::string> svg;

@@ -26,28 +26,31 @@
 
 namespace {
 
-TEST(options_diagnostic_test, aide_et_refus) {
+TEST(options_diagnostic_test, aide_version_et_refus) {
     struct cas {
         std::vector<std::string> arguments;
         bool valide;
         bool aide;
+        bool version;
         std::string erreur;
     };
     const std::vector<cas> essais{
-        {{}, true, false, ""},
-        {{"--aide"}, true, true, ""},
-        {{"--help"}, true, true, ""},
-        {{"--verbose"}, false, false,
+        {{}, true, false, false, ""},
+        {{"--aide"}, true, true, false, ""},
+        {{"--help"}, true, true, false, ""},
+        {{"--version"}, true, false, true, ""},
+        {{"--verbose"}, false, false, false,
          "quento-diagnostic : option non reconnue « --verbose »\nEssayez « quento-diagnostic --aide ».\n"},
-        {{"--aide", "-h"}, false, false,
+        {{"--aide", "-h"}, false, false, false,
          "quento-diagnostic : option non reconnue « -h »\nEssayez « quento-diagnostic --aide ».\n"},
-        {{"centrale"}, false, false,
+        {{"centrale"}, false, false, false,
          "quento-diagnostic : argument en trop « centrale »\nEssayez « quento-diagnostic --aide ».\n"},
     };
     for (const cas& essai : essais) {
         const lecture_options lues = lire_options(essai.arguments);
         EXPECT_EQ(lues.valide, essai.valide);
         EXPECT_EQ(lues.aide, essai.aide);
+        EXPECT_EQ(lues.version, essai.version);
         EXPECT_EQ(lues.erreur, essai.erreur);
     }
 }
@@ -81,6 +84,11 @@ TEST(programme_diagnostic_test, statuts_de_la_ligne_de_commande) {
         EXPECT_EQ(resultat.erreurs, "");
         EXPECT_EQ(resultat.statut, statut_diagnostic::tout_va_bien);
     }
+    // Nothing of the board is looked at: the version even on a machine with no Pi device.
+    const sortie_programme version = lancer("--version");
+    EXPECT_EQ(version.standard, std::string("quento-diagnostic ") + QUENTO_VERSION + "\n");
+    EXPECT_EQ(version.erreurs, "");
+    EXPECT_EQ(version.statut, statut_diagnostic::tout_va_bien);
     const sortie_programme refus = lancer("--reparer");
     EXPECT_EQ(refus.standard, "");
     EXPECT_EQ(refus.erreurs,

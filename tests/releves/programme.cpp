@@ -695,6 +695,15 @@ TEST_F(releves, aide) {
     EXPECT_EQ(r.sortie.rfind("Utilisation : quento-releves [OPTION]...\n", 0), 0u);
     EXPECT_EQ(releve({"--help"}).sortie, r.sortie);
     EXPECT_EQ(releve({"-h"}).sortie, r.sortie);
+    // The version without a journal or a configuration read: nothing on stderr, status 0.
+    const auto version = releve({"--version", "--config", "/absente.conf"});
+    EXPECT_EQ(version.sortie, std::string("quento-releves ") + QUENTO_VERSION + "\n");
+    EXPECT_EQ(version.erreurs, "");
+    EXPECT_EQ(version.statut, 0);
+    const auto deux_fois = releve({"--version", "--version"});
+    EXPECT_EQ(deux_fois.erreurs,
+              "quento-releves : l'option « --version » est donnée deux fois\nEssayez « quento-releves --aide ».\n");
+    EXPECT_EQ(deux_fois.statut, 2);
 }
 
 }  // namespace
