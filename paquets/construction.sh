@@ -46,13 +46,17 @@ installer_paquets() {
 # -fcf-protection on amd64 only, -mbranch-protection on arm64 only). Debian's even on an Ubuntu
 # PC: the packages are for Raspberry Pi OS, a Debian, and Ubuntu's own add link-time
 # optimisation and -Bsymbolic-functions, which no Debian build of these programs has.
+# Without -g: the programs are stripped as Debian strips its own (paquets/depouiller.cmake) and no
+# debug package is made, so the debugging data would be compiled, OpenSSL's included, only to be
+# thrown away: a third of the compile time.
 drapeaux_debian() {
     local architecture=$1 sorte=$2 compilateur=gcc
     if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
         compilateur=$(dpkg-architecture -a "$architecture" -q DEB_HOST_GNU_TYPE 2>/dev/null)-gcc
     fi
     CC=$compilateur DEB_VENDOR=Debian DEB_BUILD_MAINT_OPTIONS=hardening=+all \
-        dpkg-architecture -a "$architecture" -c dpkg-buildflags --get "$sorte"
+        dpkg-architecture -a "$architecture" -c dpkg-buildflags --get "$sorte" |
+        awk '{ sep = ""; for (i = 1; i <= NF; i++) if ($i != "-g") { printf "%s%s", sep, $i; sep = " " }; print "" }'
 }
 
 # The time every file of the packages carries (the last commit's: two builds of it are the same
