@@ -273,10 +273,17 @@ void lecteur_executions::prendre(const entree& lue) {
     // from the process's control group, which may be gone by the time it files the last line of
     // a unit that has just ended (seen just before the namespace's journald stops when idle). The
     // stream still names the unit: the marker closes the run of that unit and boot still open.
+    // With no run open, the marker is all of its run (a run stopped before it wrote anything, at
+    // its bound): a run of its own, under a name made from its cursor, which no invocation has.
+    std::string invocation_de_la_marque;
     if (e.invocation.empty() && e.message_vu && temps && e.unite == textes_journal::unite &&
-        commence_par(e.message, textes_journal::marque_fin) && en_cours_ &&
-        en_cours_->demarrage == e.demarrage) {
-        e.invocation = en_cours_->invocation;
+        commence_par(e.message, textes_journal::marque_fin)) {
+        if (en_cours_ && en_cours_->demarrage == e.demarrage) {
+            e.invocation = en_cours_->invocation;
+        } else if (!en_cours_ && !e.curseur.empty()) {
+            invocation_de_la_marque = "marque:" + std::string(e.curseur);
+            e.invocation = invocation_de_la_marque;
+        }
     }
     if (e.invocation.empty() || !e.message_vu || !temps ||
         (!e.unite.empty() && e.unite != textes_journal::unite)) {

@@ -225,6 +225,43 @@ TEST(lecture_journal, la_marque_de_fin_sans_invocation_clot_le_run_ouvert) {
     EXPECT_EQ(lecteur.en_cours(), nullptr);
 }
 
+TEST(lecture_journal, une_marque_sans_invocation_ni_run_ouvert_est_un_run_a_elle_seule) {
+    // A run stopped at its bound before it wrote anything: its marker is all of it, and journald
+    // filed it without the invocation. It stays a row, between the runs before and after it.
+    std::string texte = journal_de({{{ligne_lue, fin_ok}}});
+    entree_export marque;
+    marque.instant_us = t0 + quart;
+    marque.invocation.clear();
+    marque.message = fin_borne;
+    marque.commande = "echo";
+    marque.numero = 10;
+    texte += texte_export(marque);
+    entree_export suivante;
+    suivante.instant_us = t0 + 2 * quart;
+    suivante.invocation = invocation(2);
+    suivante.message = ligne_lue;
+    suivante.numero = 11;
+    entree_export fin_suivante = suivante;
+    fin_suivante.instant_us += 1000000;
+    fin_suivante.message = fin_ok;
+    fin_suivante.numero = 12;
+    texte += texte_export(suivante) + texte_export(fin_suivante);
+    lecteur_executions lecteur;
+    lecteur.lire(texte);
+    lecteur.terminer();
+    const auto runs = lecteur.prendre_terminees();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].resultat, resultat_execution::lecture);
+    EXPECT_TRUE(runs[1].fin_vue);
+    EXPECT_EQ(runs[1].fin_service, "timeout");
+    EXPECT_EQ(runs[1].resultat, resultat_execution::interrompue);
+    EXPECT_EQ(runs[1].instant_us, t0 + quart);
+    EXPECT_NE(runs[1].invocation, runs[0].invocation);
+    EXPECT_EQ(runs[2].resultat, resultat_execution::lecture);
+    EXPECT_EQ(runs[2].invocation, invocation(2));
+    EXPECT_EQ(lecteur.ignorees(), 0u);
+}
+
 TEST(lecture_journal, une_ligne_tardive_rejoint_son_run) {
     // Standard error read after the marker: the run stays one row.
     std::string texte = journal_de({{{fin_borne}}});
